@@ -1,0 +1,11 @@
+# cpack -G DEB builds the Debian package.
+set(CPACK_PACKAGE_NAME "dazizud")
+set(CPACK_PACKAGE_VENDOR "DAzizud team")
+set(CPACK_PACKAGE_CONTACT "DAzizud team <dazizud@example.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop e-invoice sender for UBL-TR invoices")
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+include(CPack)

@@ -1,0 +1,37 @@
+// Every path the sender uses, under the deployment's working folder. The names below it are
+// the ones the point-of-sale system writes; the sender never creates a folder.
+#pragma once
+
+#include <string>
+
+namespace dazizud {
+
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(std::string root) : root_(std::move(root)) {}
+
+  const std::string& Root() const { return root_; }
+  std::string SettingsFile() const { return Join("Velmora.ini"); }
+  std::string ReceiverFile() const { return Join("alicibilgileri.ini"); }
+  std::string Outbox() const { return Join("GonderilecekDAzizudlar"); }
+  std::string PdfFolder() const { return Join("Faturalar"); }
+  std::string FirstDealerLogo() const { return Join("Icons/bayi_velmora.png"); }
+  std::string SecondDealerLogo() const { return Join("Icons/bayi_korvena.png"); }
+  std::string LookupAnswerFile() const { return Join("mukellef1.xml"); }
+  std::string PdfTextFile() const { return Join("pdfdosyasi.txt"); }
+  std::string ExternalPdfTool() const { return Join("DuvIveZiz.exe"); }
+
+  // "Faturalar/" + invoice number + ".pdf"; a backslash in the number separates folders as
+  // "/" does. The caller checks the number with CheckInvoiceNumber first.
+  std::string PdfPath(const std::string& invoice_number) const;
+
+ private:
+  std::string Join(const std::string& name) const { return root_ + "/" + name; }
+  std::string root_;
+};
+
+// Raises UnsafeInvoiceNumberError when the number, read with backslashes as "/", starts with
+// "/" or has a ".." component: such a number would name a file outside the PDF folder.
+void CheckInvoiceNumber(const std::string& invoice_number);
+
+}  // namespace dazizud

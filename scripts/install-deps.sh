@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The one place that lists the Debian 12 packages DAzizud needs to build, test, run its
+# demo and benchmarks. The README's commands and CI all call this script.
+set -euo pipefail
+
+packages=(
+  # toolchain and build
+  g++ cmake make pkg-config
+  # the sender: window, HTTPS client, XML
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libcurl4-openssl-dev libxml2-dev ca-certificates
+  # the window's fonts (Tahoma) and the stand-in's PDF font
+  fonts-wine fonts-dejavu-core
+  # the stand-in integrator
+  libboost-dev libssl-dev libcairo2-dev openssl
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine libxml2-utils curl
+  qpdf poppler-utils
+  # fuzzing and sanitizers
+  clang-14 libclang-rt-14-dev
+  # the demo: a virtual display, a click, a screenshot, the desktop opener
+  xvfb xdotool x11-utils imagemagick xdg-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
