@@ -1,0 +1,98 @@
+// dazizud-send: the send run without a window, for headless point-of-sale machines and
+// scripts. Reads the same deployment file and settings file as the window, runs at once,
+// prints the final status and the error box, and tells the outcome by its exit status.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "files/deployment_settings.h"
+#include "files/shell_opener.h"
+#include "files/working_folder.h"
+#include "run/run_context.h"
+#include "run/send_run.h"
+#include "run/sender_settings.h"
+#include "run/text_display.h"
+#include "service/soap_http_transport.h"
+
+namespace dazizud {
+namespace {
+
+constexpr int kExitSent = 0;
+constexpr int kExitRejected = 1;
+constexpr int kExitNoDocument = 2;
+constexpr int kExitFailed = 3;
+
+constexpr const char* kHelp =
+    "Usage: dazizud-send [--help]\n"
+    "\n"
+    "Sends the first invoice document of the outbox in the working folder to the\n"
+    "e-invoice integrator, stores the issued PDF and deletes the sent document: the\n"
+    "send run of the DAzizud status window, without a window and without waiting.\n"
+    "\n"
+    "The working folder, the integrator and the time-outs come from dazizud.ini beside\n"
+    "this program, else /etc/dazizud/dazizud.ini, else the built-in defaults. The\n"
+    "account comes from Velmora.ini and the receiver from alicibilgileri.ini in the\n"
+    "working folder.\n"
+    "\n"
+    "Prints the final status on the first line and the error box's text below it.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  sent: \"Gönderim başarılı. Dosya indirildi.\"\n"
+    "  1  the integrator rejected the submission\n"
+    "  2  no document to send in the outbox\n"
+    "  3  any other failure\n";
+
+int ExitStatus(SendRunOutcome outcome) {
+  switch (outcome) {
+    case SendRunOutcome::Sent: return kExitSent;
+    case SendRunOutcome::Rejected: return kExitRejected;
+    case SendRunOutcome::NoDocument: return kExitNoDocument;
+    case SendRunOutcome::Failed: return kExitFailed;
+  }
+  return kExitFailed;
+}
+
+void Print(const TextDisplay& display) {
+  std::string out = display.Status() + "\n" + display.ErrorText();
+  if (out.back() != '\n') out += '\n';
+  std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+int Run() {
+  const DeploymentSettings deployment = LoadDeploymentSettings(ExecutableDir());
+  const WorkingFolder folder(deployment.WorkingFolder);
+  SenderState form;
+  ReadSenderSettings(folder, form);  // no logo: there is no window to show it
+
+  TextDisplay display;
+  TSoapHttpTransport transport(deployment);
+  SystemClock clock;
+  RandomGuidSource guids;
+  DesktopShellOpener opener;
+  RunContext run{form, display, transport, clock, guids, opener, folder, deployment};
+  const SendRunOutcome outcome = Btn_TestClick(run);
+  Print(display);
+  return ExitStatus(outcome);
+}
+
+}  // namespace
+}  // namespace dazizud
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::fputs(dazizud::kHelp, stdout);
+    return dazizud::kExitSent;
+  }
+  if (argc != 1) {
+    std::fputs("dazizud-send takes no arguments besides --help\n", stderr);
+    return dazizud::kExitFailed;
+  }
+  try {
+    return dazizud::Run();
+  } catch (const std::exception& failure) {
+    // The deployment file or the settings file could not be read: no run took place.
+    std::cerr << "dazizud-send: " << failure.what() << '\n';
+    return dazizud::kExitFailed;
+  }
+}

@@ -1,0 +1,320 @@
+// dazizud-send as a process against the stand-in over HTTPS with the private CA: one row per
+// way a run can end, each checked by exit status, printed texts, the requests the
+// integrator received, the files of the working folder and what was opened or started.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/invoice_fixture.h"
+#include "tests/e2e/wait_for_file.h"
+#include "tests/support/standin_process.h"
+#include "tests/support/temp_dir.h"
+#include "text/base64.h"
+
+namespace dazizud::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSent = "Gönderim başarılı. Dosya indirildi.";
+constexpr const char* kRejected = "Dosya gönderimde hata var.";
+constexpr const char* kNoDocument = "Gönderilecek dosya bulunamadı";
+constexpr const char* kFailed = "Gönderilecek dosya bulunamadı. Faturayı oluşturduğunuzdan emin olunuz.";
+
+constexpr const char* kFirstUuid = "0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1";
+constexpr const char* kSecondUuid = "1A2B3C4D-5E6F-4A0B-9C1D-2E3F4A5B6C7D";
+constexpr const char* kInvoiceNumber = "VLM2024000000007";
+
+// A script that records how it was started: writes its arguments to <markers>/<name> (by a
+// rename, so the file appears complete).
+std::string MarkerScript(const std::string& markers, const std::string& name) {
+  return "#!/bin/sh\nprintf '%s' \"$*\" > '" + markers + "/." + name + "' && mv '" + markers + "/." + name +
+         "' '" + markers + "/" + name + "'\n";
+}
+
+void WriteExecutable(const TempDir& dir, const std::string& relative, const std::string& text) {
+  dir.Write(relative, text);
+  fs::permissions(dir.File(relative), fs::perms::owner_all);
+}
+
+// Every regular file below root, as paths relative to it.
+std::set<std::string> FilesBelow(const std::string& root) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), root).string());
+  }
+  return files;
+}
+
+std::vector<std::string> Operations(const StandinProcess& standin) {
+  std::vector<std::string> actions;
+  for (const LoggedRequest& request : standin.Requests()) {
+    for (const auto& [name, value] : request.headers) {
+      if (name == "SOAPAction") actions.push_back(value.substr(1, value.size() - 2));
+    }
+  }
+  return actions;
+}
+
+// A loopback port that refuses connections: bound, never listening, held for the test.
+class RefusingPort {
+ public:
+  RefusingPort() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~RefusingPort() { close(fd_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  int Port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+struct Row {
+  const char* name;
+  // The working folder and the integrator.
+  std::optional<std::string> receiver_file;                 // alicibilgileri.ini; none when nullopt
+  std::vector<std::pair<std::string, std::string>> outbox;  // document name -> its UUID
+  std::vector<std::pair<std::string, std::string>> faults;  // operation -> the stand-in's fault text
+  bool unreachable = false;                                 // the endpoint refuses connections
+  // The outcome.
+  int exit_status = 0;
+  std::string status;
+  std::vector<std::string> operations;  // SOAP actions the integrator received, in order
+  std::set<std::string> outputs;        // files the run wrote into the working folder
+  std::set<std::string> outbox_after;   // documents left in the outbox
+  std::string opened;                   // "xdg-open" (the PDF), "DuvIveZiz" (the tool) or ""
+  // The error box below the status: exact lines, or any non-empty failure message when
+  // error_is_message is set.
+  std::vector<std::string> error_lines;
+  bool error_is_message = false;
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+std::string Receiver(const std::string& vknvarmi, const std::string& number = kInvoiceNumber,
+                     const std::string& tax_number = kReceiverTaxNumber) {
+  return "vkntckn=" + tax_number + "\r\nfaturano=" + number + "\r\nvknvarmi=" + vknvarmi + "\r\n";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+const std::string kPdf = std::string("Faturalar/") + kInvoiceNumber + ".pdf";
+const std::string kFirst = "fatura-1.xml";
+const std::string kSecond = "Fatura-2.xml";
+const std::vector<std::string> kWholeRun = {"LoginRequest", "SendInvoiceRequest", "GetInvoiceRequest"};
+const std::vector<std::string> kWholeRunWithLookup = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest",
+                                                      "GetInvoiceRequest"};
+
+const Row kRows[] = {
+    {.name = "WithLookup",
+     .receiver_file = Receiver("var"),
+     .outbox = {{kFirst, kFirstUuid}},
+     .exit_status = 0,
+     .status = kSent,
+     .operations = kWholeRunWithLookup,
+     .outputs = {"mukellef1.xml", kPdf, "pdfdosyasi.txt"},
+     .opened = "xdg-open"},
+    {.name = "WithoutLookup",
+     .receiver_file = Receiver("yok"),
+     .outbox = {{kFirst, kFirstUuid}},
+     .exit_status = 0,
+     .status = kSent,
+     .operations = kWholeRun,
+     .outputs = {kPdf, "pdfdosyasi.txt"},
+     .opened = "DuvIveZiz"},
+    {.name = "LookupSwitchIsCaseSensitive",
+     .receiver_file = Receiver("Var"),
+     .outbox = {{kFirst, kFirstUuid}},
+     .exit_status = 0,
+     .status = kSent,
+     .operations = kWholeRun,
+     .outputs = {kPdf, "pdfdosyasi.txt"},
+     .opened = "DuvIveZiz"},
+    {.name = "FirstDocumentByNameGoesTheOtherStays",
+     .receiver_file = Receiver(""),
+     .outbox = {{kSecond, kSecondUuid}, {kFirst, kFirstUuid}},
+     .exit_status = 0,
+     .status = kSent,
+     .operations = kWholeRun,
+     .outputs = {kPdf, "pdfdosyasi.txt"},
+     .outbox_after = {kSecond},
+     .opened = "DuvIveZiz"},
+    {.name = "EmptyOutbox",
+     .receiver_file = Receiver("var"),
+     .exit_status = 2,
+     .status = kNoDocument,
+     .operations = {"LoginRequest"}},
+    {.name = "RejectedSubmissionShowsDescriptionAndLookupMessage",
+     .receiver_file = Receiver("var", kInvoiceNumber, kUnknownTaxNumber),
+     .outbox = {{kFirst, kFirstUuid}},
+     .faults = {{"SendInvoiceRequest", "fault=10005"}},
+     .exit_status = 1,
+     .status = kRejected,
+     .operations = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest"},
+     .outputs = {"mukellef1.xml"},
+     .outbox_after = {kFirst},
+     .error_lines = {"<description>", "<lookup message>"}},
+    {.name = "FailedPdfRetrievalKeepsTheDocument",
+     .receiver_file = Receiver(""),
+     .outbox = {{kFirst, kFirstUuid}},
+     .faults = {{"GetInvoiceRequest", "reset"}},
+     .exit_status = 3,
+     .status = kFailed,
+     .operations = kWholeRun,
+     .outbox_after = {kFirst},
+     .error_is_message = true},
+    {.name = "UnreachableIntegratorLeavesTheOutbox",
+     .receiver_file = Receiver("var"),
+     .outbox = {{kFirst, kFirstUuid}},
+     .unreachable = true,
+     .exit_status = 3,
+     .status = kFailed,
+     .outbox_after = {kFirst},
+     .error_is_message = true},
+    {.name = "InvoiceNumberLeavingThePdfFolderSendsNothing",
+     .receiver_file = Receiver("var", "..\\..\\evil"),
+     .outbox = {{kFirst, kFirstUuid}},
+     .exit_status = 3,
+     .status = kFailed,
+     .outbox_after = {kFirst},
+     .error_is_message = true},
+};
+
+class ConsoleRun : public ::testing::TestWithParam<Row> {
+ protected:
+  void Prepare(const Row& row) {
+    dir_.MakeDir("bin");
+    dir_.MakeDir("markers");
+    dir_.MakeDir("fakebin");
+    dir_.MakeDir("work/GonderilecekDAzizudlar");
+    dir_.MakeDir("work/Faturalar");
+    fs::copy_file(DAZIZUD_SEND_EXE, dir_.File("bin/dazizud-send"));
+    const std::string endpoint =
+        row.unreachable ? "https://127.0.0.1:" + std::to_string(refusing_.Port()) + "/DAzizudEDM/DAzizudEDM.svc"
+                        : standin_.Endpoint();
+    dir_.Write("bin/dazizud.ini", "WorkingFolder=" + dir_.File("work") + "\nServiceEndpoint=" + endpoint +
+                                      "\nTrustedCertificates=" + TestCa::Get().CaFile() +
+                                      "\nConnectTimeout=2\nStallTimeout=2\n");
+    dir_.Write("work/Velmora.ini", std::string("user=") + kUser + "\r\npass=" + kPassword + "\r\nvergino=" +
+                                       kSenderTaxNumber + "\r\ngondericimail=" + kSenderAlias + "\r\nlis=1\r\n");
+    if (row.receiver_file) dir_.Write("work/alicibilgileri.ini", *row.receiver_file);
+    for (const auto& [name, uuid] : row.outbox) {
+      dir_.Write("work/GonderilecekDAzizudlar/" + name, SmallInvoice(uuid, kInvoiceNumber));
+    }
+    WriteExecutable(dir_, "work/DuvIveZiz.exe", MarkerScript(dir_.File("markers"), "DuvIveZiz"));
+    // The desktop opener is looked up on PATH: this one records instead of opening.
+    WriteExecutable(dir_, "fakebin/xdg-open", MarkerScript(dir_.File("markers"), "xdg-open"));
+    for (const auto& [operation, fault] : row.faults) standin_.SetFault(operation, fault);
+  }
+
+  ChildResult Run() {
+    return RunChild(dir_.File("bin/dazizud-send"), {},
+                    {{"PATH", dir_.File("fakebin") + ":/usr/bin:/bin"}, {"HOME", dir_.Path()}, {"LC_ALL", "C.UTF-8"}});
+  }
+
+  TempDir dir_;
+  StandinProcess standin_;
+  RefusingPort refusing_;
+};
+
+TEST_P(ConsoleRun, EndsAsTheStatusTableSays) {
+  const Row& row = GetParam();
+  Prepare(row);
+  const std::set<std::string> inputs = FilesBelow(dir_.File("work"));
+
+  const ChildResult result = Run();
+
+  EXPECT_EQ(result.exit_status, row.exit_status) << result.out << result.err;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_FALSE(lines.empty()) << result.err;
+  EXPECT_EQ(lines[0], row.status);
+  const std::vector<std::string> error_lines(lines.begin() + 1, lines.end());
+  if (row.error_is_message) {
+    ASSERT_EQ(error_lines.size(), 1u) << result.out;
+    EXPECT_FALSE(error_lines[0].empty());
+  } else {
+    EXPECT_EQ(error_lines, row.error_lines);
+  }
+  EXPECT_EQ(Operations(standin_), row.operations);
+
+  // Inputs stay, except the sent document; the outputs are exactly the row's.
+  std::set<std::string> expected = inputs;
+  for (const auto& [name, uuid] : row.outbox) {
+    if (!row.outbox_after.contains(name)) expected.erase("GonderilecekDAzizudlar/" + name);
+  }
+  expected.insert(row.outputs.begin(), row.outputs.end());
+  EXPECT_EQ(FilesBelow(dir_.File("work")), expected);
+
+  if (row.outputs.contains(kPdf)) {
+    const std::string pdf = dir_.Read("work/" + kPdf);
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    const std::string text = dir_.Read("work/pdfdosyasi.txt");
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_EQ(DecodeBase64Lenient(text), pdf);
+  }
+  if (row.outputs.contains("mukellef1.xml")) {
+    EXPECT_EQ(dir_.Read("work/mukellef1.xml").rfind("<s:Envelope", 0), 0u);
+  }
+  if (!row.opened.empty()) {
+    ASSERT_TRUE(WaitForFile(dir_.File("markers"), row.opened, 2000));
+    const std::string arguments = dir_.Read("markers/" + row.opened);
+    EXPECT_EQ(arguments, row.opened == "xdg-open" ? dir_.File("work/" + kPdf) : "");
+  }
+  std::set<std::string> markers = FilesBelow(dir_.File("markers"));
+  EXPECT_LE(markers.size(), row.opened.empty() ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ConsoleRun, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+TEST(ConsoleHelp, SaysWhatTheExitStatusesMean) {
+  const ChildResult result = RunChild(DAZIZUD_SEND_EXE, {"--help"}, {});
+  EXPECT_EQ(result.exit_status, 0);
+  for (const char* text : {"0", "1", "2", "3", kSent}) {
+    SCOPED_TRACE(text);
+    EXPECT_NE(result.out.find(text), std::string::npos);
+  }
+}
+
+TEST(ConsoleDeployment, AnUnreadableDeploymentFileEndsWithoutARun) {
+  TempDir dir;
+  dir.MakeDir("bin");
+  fs::copy_file(DAZIZUD_SEND_EXE, dir.File("bin/dazizud-send"));
+  dir.Write("bin/dazizud.ini", "StallTimeout=soon\n");
+  const ChildResult result = RunChild(dir.File("bin/dazizud-send"), {}, {{"HOME", dir.Path()}});
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_NE(result.err.find("StallTimeout"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace dazizud::testing
