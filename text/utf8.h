@@ -1,0 +1,25 @@
+// Strict UTF-8: the form every text takes inside the sender, and the decoding of the
+// integrator's answers and of our own deployment file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dazizud {
+
+// True when bytes are well-formed UTF-8: no overlong forms, no surrogates (U+D800..U+DFFF),
+// nothing above U+10FFFF, no truncated or stray continuation bytes. The empty text is valid.
+bool IsValidUtf8(std::string_view bytes);
+
+// The bytes as text when they are valid UTF-8, a leading byte-order mark kept as U+FEFF;
+// the empty text when any sequence in them is invalid. Never raises.
+std::string DecodeUtf8Strict(std::string_view bytes);
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF; the caller keeps surrogates out).
+void AppendUtf8(char32_t code_point, std::string& out);
+
+// Reads the code point that starts at bytes[pos] and advances pos past it. An invalid
+// sequence yields U+FFFD and advances by one byte, so every input is walked to its end.
+char32_t NextCodePoint(std::string_view bytes, std::size_t& pos);
+
+}  // namespace dazizud
