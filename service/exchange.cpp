@@ -1,0 +1,17 @@
+#include "service/exchange.h"
+
+namespace dazizud {
+
+std::string PostRequest(RunContext& run, std::string_view action, const std::string& request_text,
+                        bool fresh_connection) {
+  SoapTransport& transport = run.transport;
+  transport.SetURL(run.deployment.ServiceEndpoint);
+  transport.SetUseUTF8InHeader(true);
+  transport.SetSoapAction(std::string(action));
+  transport.SetFreshConnection(fresh_connection);
+  std::string answer;
+  transport.Execute(request_text, answer);
+  return answer;
+}
+
+}  // namespace dazizud
