@@ -1,0 +1,177 @@
+#include "service/answer_judging.h"
+
+#include <libxml/tree.h>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "files/xml_document.h"
+#include "text/base64.h"
+#include "text/cp1254.h"
+#include "text/errors.h"
+#include "text/markers.h"
+
+namespace dazizud {
+
+namespace {
+
+constexpr std::string_view kSoapEnvelopeNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
+constexpr std::string_view kLongDescriptionOpen = "<ERROR_LONG_DES xmlns=\"\">";
+constexpr std::string_view kLongDescriptionClose = "</ERROR_LONG_DES>";
+
+// Judging must never fail on an answer that does not parse: such an answer is simply not the
+// positive evidence a submission needs.
+std::optional<XmlDocument> TryLoad(std::string_view text) {
+  try {
+    return XmlDocument::LoadText(text);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+bool IsElement(xmlNodePtr node) { return node != nullptr && node->type == XML_ELEMENT_NODE; }
+
+// The Body of a SOAP 1.1 envelope, or null when the document is no such envelope.
+xmlNodePtr EnvelopeBody(const XmlDocument& document) {
+  const xmlNodePtr envelope = document.DocumentElement();
+  if (!IsElement(envelope) || LocalName(envelope) != "Envelope" || envelope->ns == nullptr ||
+      envelope->ns->href == nullptr ||
+      kSoapEnvelopeNamespace != reinterpret_cast<const char*>(envelope->ns->href)) {
+    return nullptr;
+  }
+  return FirstChildNamed(envelope, "Body");
+}
+
+std::string FaultStringInBody(xmlNodePtr body) {
+  const xmlNodePtr fault = FirstChildNamed(body, "Fault");
+  const xmlNodePtr faultstring = fault == nullptr ? nullptr : FirstChildNamed(fault, "faultstring");
+  if (faultstring == nullptr) return {};
+  try {
+    return NodeText(faultstring);
+  } catch (const Error&) {
+    return {};  // a faultstring with markup inside says nothing we could show
+  }
+}
+
+// What the integrator said went wrong, for the messages of our own errors: the long
+// description when the answer carries one, else the faultstring.
+std::string IntegratorComplaint(std::string_view answer_text) {
+  const MarkedText long_description = TextBetween(answer_text, kLongDescriptionOpen, kLongDescriptionClose);
+  if (long_description.found && !long_description.text.empty()) return long_description.text;
+  return FaultString(answer_text);
+}
+
+std::string WithComplaint(std::string message, std::string_view answer_text) {
+  const std::string complaint = IntegratorComplaint(answer_text);
+  if (!complaint.empty()) message += ": " + complaint;
+  return message;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  std::string result;
+  result.reserve(text.size());
+  std::size_t start = 0;
+  for (std::size_t found; (found = text.find(from, start)) != std::string::npos; start = found + from.size()) {
+    result.append(text, start, found - start);
+    result.append(to);
+  }
+  result.append(text, start, std::string::npos);
+  text = std::move(result);
+}
+
+}  // namespace
+
+std::string TrimControlAndSpace(std::string_view text) {
+  // Bytes of multi-byte UTF-8 sequences are all above 0x7F, so trimming bytes up to 0x20
+  // trims exactly the characters up to the space.
+  auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+LookupVerdict JudgeLookupAnswer(std::string_view answer_text) {
+  // The Windows sender parsed the answer after a round trip through the 8-bit code page; the
+  // characters it loses are lost here too, so aliases compare the same on both.
+  const XmlDocument document = XmlDocument::LoadText(ThroughCp1254(answer_text));
+  const xmlNodePtr body = FirstChildNamed(document.DocumentElement(), "Body");
+  if (body == nullptr) throw XmlError(WithComplaint("The lookup answer has no \"Body\" element", answer_text));
+  const xmlNodePtr response = FirstChildNamed(body, "CheckUserResponse");
+  if (response == nullptr) {
+    throw XmlError(WithComplaint("The lookup answer has no \"CheckUserResponse\" element", answer_text));
+  }
+
+  LookupVerdict verdict;
+  const std::vector<xmlNodePtr> children = ChildNodes(response);
+  verdict.listed = !children.empty();
+  bool walked_an_entry = false;
+  for (const xmlNodePtr child : children) {
+    if (!IsElement(child) || (QualifiedName(child) != "USER" && LocalName(child) != "USER")) continue;
+    walked_an_entry = true;
+    verdict.alias = TrimControlAndSpace(NodeText(ChildAt(ChildAt(child, 1), 0)));
+    verdict.unit = TrimControlAndSpace(NodeText(ChildAt(ChildAt(child, 5), 0)));
+    if (verdict.unit == "PK") break;
+  }
+  if (verdict.listed && !walked_an_entry) {
+    throw XmlError("The lookup answer's \"CheckUserResponse\" element holds no \"USER\" entry");
+  }
+  verdict.document_text = document.Serialize();
+  return verdict;
+}
+
+bool HasErrorCode(std::string_view answer_text) {
+  const std::size_t at = answer_text.find(kErrorCodeMarker);
+  return at != std::string_view::npos && at + kErrorCodeMarker.size() < answer_text.size();
+}
+
+std::string MarkLongDescription(std::string_view answer_text) {
+  std::string marked(answer_text);
+  ReplaceAll(marked, kLongDescriptionOpen, "|");
+  ReplaceAll(marked, kLongDescriptionClose, "]");
+  return marked;
+}
+
+std::string CutErrorDescription(std::string_view marked_text) {
+  const std::size_t bar = marked_text.find('|');
+  if (bar != std::string_view::npos) marked_text.remove_prefix(bar + 1);
+  const std::size_t bracket = marked_text.find(']');
+  if (bracket == std::string_view::npos) return {};
+  return std::string(marked_text.substr(0, bracket));
+}
+
+std::string FaultString(std::string_view answer_text) {
+  const std::optional<XmlDocument> document = TryLoad(answer_text);
+  if (!document) return {};
+  const xmlNodePtr body = EnvelopeBody(*document);
+  return body == nullptr ? std::string() : FaultStringInBody(body);
+}
+
+SubmissionVerdict JudgeSubmissionAnswer(std::string_view answer_text) {
+  SubmissionVerdict verdict;
+  const bool has_error_code = HasErrorCode(answer_text);
+  const std::optional<XmlDocument> document = TryLoad(answer_text);
+  const xmlNodePtr body = document ? EnvelopeBody(*document) : nullptr;
+  if (!has_error_code && body != nullptr && FirstChildNamed(body, "SendInvoiceResponse") != nullptr) {
+    verdict.accepted = true;
+    return verdict;
+  }
+  verdict.working_copy = MarkLongDescription(answer_text);
+  verdict.description = CutErrorDescription(verdict.working_copy);
+  if (verdict.description.empty() && body != nullptr) verdict.description = FaultStringInBody(body);
+  return verdict;
+}
+
+PdfContent ExtractPdfContent(std::string_view answer_text) {
+  MarkedText cut = TextBetween(answer_text, kPdfContentOpenMarker, kPdfContentCloseMarker);
+  if (!cut.found) throw AnswerError(WithComplaint("The integrator's answer holds no PDF", answer_text));
+  // Characters outside ASCII are skipped by the decoder whether they are UTF-8 or Windows-1254
+  // bytes, so the content decodes the same without the code-page round.
+  PdfContent content;
+  content.bytes = DecodeBase64Lenient(cut.text);
+  if (content.bytes.empty()) throw AnswerError("The PDF in the integrator's answer is empty");
+  content.base64 = std::move(cut.text);
+  return content;
+}
+
+}  // namespace dazizud

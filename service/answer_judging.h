@@ -1,0 +1,88 @@
+// How the sender reads the integrator's answers to the lookup, the submission and the PDF
+// retrieval. Every function here is pure: it takes the answer as decoded UTF-8 text (the
+// empty text when the body was not valid UTF-8) and touches no file, window or network.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dazizud {
+
+// The message kept when the integrator lists nobody under the receiver's tax number.
+inline constexpr std::string_view kNobodyListedMessage =
+    "Alıcı vergi numarası mükellef listesinde bulunamadı. E-Fatura Mükellefi olmayabilir. "
+    "Faturayı \u201CEARSIVFATURA\u201D olarak yeniden düzenleyiniz.";
+
+// ---- Receiver lookup -------------------------------------------------------------------
+
+struct LookupVerdict {
+  bool listed = false;  // false: the response element has no child nodes at all
+  std::string alias;    // the chosen USER entry's alias (child 1), trimmed; empty when not listed
+  std::string unit;     // the chosen entry's unit (child 5), trimmed
+  std::string document_text;  // the parsed answer written out again as XML text
+};
+
+// Passes the text through Windows-1254 and back (characters the code page lacks become "?"),
+// parses it and walks Envelope/Body/CheckUserResponse/USER: the first entry whose unit is "PK"
+// is chosen, else the last entry. Raises XmlError when the text is not well-formed, has a
+// document type declaration, has no Body or no CheckUserResponse (a fault's description is
+// named), or when the response has child nodes but no USER entry; ListIndexError when an entry
+// lacks child 1 or 5 or those have no child node; XmlError when such a first child node is an
+// element that does not hold a single text.
+LookupVerdict JudgeLookupAnswer(std::string_view answer_text);
+
+// Removes every leading and trailing character whose code is at most that of the space.
+std::string TrimControlAndSpace(std::string_view text);
+
+// ---- Invoice submission ----------------------------------------------------------------
+
+// The exact marker of the integrator's error code; a rejection has text after it.
+inline constexpr std::string_view kErrorCodeMarker = "<ERROR_CODE xmlns=\"\">";
+
+struct SubmissionVerdict {
+  bool accepted = false;
+  // Rejected only: the answer with its long-description tags replaced by "|" and "]".
+  std::string working_copy;
+  // Rejected only: the text between the first "|" and the next "]" of working_copy; when that
+  // is empty, the SOAP fault's faultstring; may still be empty. Not yet passed through the
+  // code page.
+  std::string description;
+};
+
+// Accepted only on positive evidence: no error-code marker followed by any text, and the text
+// is a SOAP envelope whose Body holds a SendInvoiceResponse element. Anything else (a fault,
+// the empty text, text that does not parse) is a rejection.
+SubmissionVerdict JudgeSubmissionAnswer(std::string_view answer_text);
+
+// True when the error-code marker occurs and at least one character follows its first
+// occurrence.
+bool HasErrorCode(std::string_view answer_text);
+
+// Every "<ERROR_LONG_DES xmlns="">" replaced by "|" and every "</ERROR_LONG_DES>" by "]".
+std::string MarkLongDescription(std::string_view answer_text);
+
+// The description in a marked text: everything after the first "|" (the whole text when there
+// is none), up to the first "]" after that; empty when no "]" follows.
+std::string CutErrorDescription(std::string_view marked_text);
+
+// The faultstring of a SOAP fault answer (Envelope/Body/Fault/faultstring); empty when the
+// text does not parse or is no fault.
+std::string FaultString(std::string_view answer_text);
+
+// ---- Invoice PDF retrieval -------------------------------------------------------------
+
+inline constexpr std::string_view kPdfContentOpenMarker =
+    "<CONTENT a:contentType=\"application/pdf\" xmlns:a=\"http://www.w3.org/2005/05/xmlmime\">";
+inline constexpr std::string_view kPdfContentCloseMarker = "</CONTENT>";
+
+struct PdfContent {
+  std::string base64;  // the text between the content markers, as the answer holds it
+  std::string bytes;   // what it decodes to (Base64 alphabet only; anything else skipped)
+};
+
+// Cuts the PDF out of a retrieval answer. Raises AnswerError when the open marker does not
+// occur (the message carries the integrator's error description or faultstring when the
+// answer is a fault) and when the content decodes to no bytes.
+PdfContent ExtractPdfContent(std::string_view answer_text);
+
+}  // namespace dazizud

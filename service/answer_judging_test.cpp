@@ -1,0 +1,228 @@
+#include "service/answer_judging.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/errors.h"
+
+namespace dazizud {
+namespace {
+
+const std::string kEnvelopeOpen =
+    "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">";
+const std::string kEnvelopeClose = "</s:Body></s:Envelope>";
+
+std::string Envelope(const std::string& body) { return kEnvelopeOpen + body + kEnvelopeClose; }
+
+std::string Fault(const std::string& faultstring, const std::string& request_fault) {
+  return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
+         "<faultcode>s:Client</faultcode><faultstring xml:lang=\"tr-TR\">" +
+         faultstring + "</faultstring><detail><RequestFault xmlns=\"http://tempuri.org/\">" + request_fault +
+         "</RequestFault></detail></s:Fault></s:Body></s:Envelope>";
+}
+
+std::string RequestFault(const std::string& code, const std::string& long_description) {
+  return "<ERROR_CODE xmlns=\"\">" + code + "</ERROR_CODE><ERROR_SHORT_DES xmlns=\"\">kisa</ERROR_SHORT_DES>" +
+         "<ERROR_LONG_DES xmlns=\"\">" + long_description + "</ERROR_LONG_DES>";
+}
+
+const std::string kSendInvoiceResponse =
+    "<SendInvoiceResponse xmlns=\"http://tempuri.org/\"><REQUEST_RETURN xmlns=\"\"><INTL_TXN_ID>7</INTL_TXN_ID>"
+    "<RETURN_CODE>0</RETURN_CODE></REQUEST_RETURN></SendInvoiceResponse>";
+
+TEST(JudgeSubmissionAnswer, AcceptsOnlyAnEnvelopeWithASendInvoiceResponseAndNoErrorCode) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool accepted;
+    std::string description;
+  };
+  const Case cases[] = {
+      {"compact success", Envelope(kSendInvoiceResponse), true, ""},
+      {"indented success",
+       "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">\r\n  <s:Body>\r\n    " +
+           kSendInvoiceResponse + "\r\n  </s:Body>\r\n</s:Envelope>\r\n",
+       true, ""},
+      {"other envelope prefix",
+       "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>" + kSendInvoiceResponse +
+           "</soap:Body></soap:Envelope>",
+       true, ""},
+      {"fault with long description", Fault("kisa", RequestFault("10005", "Gecersiz alias")), false, "Gecersiz alias"},
+      {"any code counts", Fault("f", RequestFault("0", "sifir")), false, "sifir"},
+      {"error code beside a response", Envelope(kSendInvoiceResponse + "<ERROR_CODE xmlns=\"\">1</ERROR_CODE>"), false,
+       ""},
+      {"no error code, no response", Envelope("<LoginResponse xmlns=\"http://tempuri.org/\"/>"), false, ""},
+      {"empty answer", "", false, ""},
+      {"not XML", "Service Unavailable", false, ""},
+      {"error-code marker ends the text", Envelope(kSendInvoiceResponse) + "<ERROR_CODE xmlns=\"\">", false, ""},
+      {"fault without long description takes the faultstring",
+       Fault("Aktif Session bulunamadi", "<ERROR_CODE xmlns=\"\">10011</ERROR_CODE>"), false,
+       "Aktif Session bulunamadi"},
+      {"fault without any code", Fault("Sunucu hatasi", ""), false, "Sunucu hatasi"},
+      {"bracket inside the description cuts it", Fault("f", RequestFault("1", "Gecersiz [x] alias")), false,
+       "Gecersiz [x"},
+      {"bar before the description starts it earlier", "x|y<ERROR_LONG_DES xmlns=\"\">D</ERROR_LONG_DES>", false,
+       "y|D"},
+      {"response outside the Body",
+       "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Header>" + kSendInvoiceResponse +
+           "</s:Header><s:Body/></s:Envelope>",
+       false, ""},
+      {"envelope of another namespace", "<s:Envelope xmlns:s=\"urn:other\"><s:Body>" + kSendInvoiceResponse +
+                                            "</s:Body></s:Envelope>",
+       false, ""},
+      {"document type declaration", "<!DOCTYPE s:Envelope>" + Envelope(kSendInvoiceResponse), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ": " + c.answer);
+    const SubmissionVerdict verdict = JudgeSubmissionAnswer(c.answer);
+    EXPECT_EQ(verdict.accepted, c.accepted);
+    EXPECT_EQ(verdict.description, c.description);
+    if (!c.accepted) {
+      EXPECT_EQ(verdict.working_copy, MarkLongDescription(c.answer));
+    }
+  }
+}
+
+TEST(JudgeSubmissionAnswer, WorkingCopyMarksEveryLongDescription) {
+  EXPECT_EQ(MarkLongDescription("<ERROR_LONG_DES xmlns=\"\">a</ERROR_LONG_DES>-<ERROR_LONG_DES xmlns=\"\">b"
+                                "</ERROR_LONG_DES><error_long_des xmlns=\"\">"),
+            "|a]-|b]<error_long_des xmlns=\"\">");
+}
+
+struct LookupCase {
+  const char* name;
+  std::string answer;
+  bool listed;
+  std::string alias;
+  std::string unit;
+  bool refused;
+  std::string error;  // part of the message when refused
+};
+
+std::string User(const std::string& alias, const std::string& unit) {
+  return "<USER xmlns=\"\"><IDENTIFIER>1288331521</IDENTIFIER><ALIAS>" + alias +
+         "</ALIAS><TITLE>AAA ANONİM ŞİRKETİ</TITLE><TYPE>OZEL</TYPE><REGISTER_TIME>2014-02-17T15:55:17</REGISTER_TIME>"
+         "<UNIT>" +
+         unit + "</UNIT><ALIAS_CREATION_TIME>2015-12-31T12:09:52</ALIAS_CREATION_TIME></USER>";
+}
+
+std::string Response(const std::string& users) {
+  return Envelope("<CheckUserResponse xmlns=\"http://tempuri.org/\">" + users + "</CheckUserResponse>");
+}
+
+TEST(JudgeLookupAnswer, WalksTheEntriesForThePostBox) {
+  const LookupCase cases[] = {
+      {"GB then PK takes PK", Response(User("urn:mail:gb@a", "GB") + User("urn:mail:pk@a", "PK")), true,
+       "urn:mail:pk@a", "PK", false, ""},
+      {"PK first stops the walk", Response(User("urn:mail:pk@a", "PK") + User("urn:mail:gb@a", "GB")), true,
+       "urn:mail:pk@a", "PK", false, ""},
+      {"only GB takes the last", Response(User("urn:mail:gb1@a", "GB") + User("urn:mail:gb2@a", "GB")), true,
+       "urn:mail:gb2@a", "GB", false, ""},
+      {"blanks and line breaks trimmed", Response(User("\r\n\t  urn:mail:pk@a \r\n", " PK\n")), true,
+       "urn:mail:pk@a", "PK", false, ""},
+      {"lower-case pk is no PK", Response(User("urn:mail:x@a", "pk") + User("urn:mail:y@a", "GB")), true,
+       "urn:mail:y@a", "GB", false, ""},
+      {"other children besides the entries",
+       Response("<!--liste-->" + User("urn:mail:pk@a", "PK") + "<COUNT xmlns=\"\">1</COUNT>"), true, "urn:mail:pk@a",
+       "PK", false, ""},
+      {"characters the code page lacks become ?", Response(User("urn:mail:ş€ā@a", "PK")), true, "urn:mail:ş€?@a",
+       "PK", false, ""},
+      {"declared encoding plays no part",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>" + Response(User("urn:mail:şğ@a", "PK")), true,
+       "urn:mail:şğ@a", "PK", false, ""},
+      {"empty response element", Envelope("<CheckUserResponse xmlns=\"http://tempuri.org/\"/>"), false, "", "", false,
+       ""},
+      {"response holding blanks only", Response(" \r\n "), false, "", "", false, ""},
+      {"children but no entry", Response("<!--bos-->"), false, "", "", true, "no \"USER\" entry"},
+      {"entry of five children", Response("<USER xmlns=\"\"><A>1</A><ALIAS>x</ALIAS><C/><D/><E/></USER>"), false, "",
+       "", true, "List index out of bounds (5)"},
+      {"empty alias element", Response(User("", "PK")), false, "", "", true, "List index out of bounds (0)"},
+      {"fault names its text", Fault("Aktif Session bulunamadi", "<ERROR_CODE xmlns=\"\">10011</ERROR_CODE>"), false,
+       "", "", true, "no \"CheckUserResponse\" element: Aktif Session bulunamadi"},
+      {"no Body", "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"/>", false, "", "", true,
+       "no \"Body\""},
+      {"empty text", "", false, "", "", true, ""},
+      {"not well-formed", Response(User("a", "PK")).substr(0, 120), false, "", "", true, ""},
+  };
+  for (const LookupCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ": " + c.answer);
+    if (c.refused) {
+      try {
+        JudgeLookupAnswer(c.answer);
+        ADD_FAILURE() << "accepted";
+      } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    const LookupVerdict verdict = JudgeLookupAnswer(c.answer);
+    EXPECT_EQ(verdict.listed, c.listed);
+    EXPECT_EQ(verdict.alias, c.alias);
+    EXPECT_EQ(verdict.unit, c.unit);
+    EXPECT_NE(verdict.document_text.find("CheckUserResponse"), std::string::npos);
+  }
+}
+
+TEST(TrimControlAndSpace, TrimsEveryCodeUpToTheSpace) {
+  EXPECT_EQ(TrimControlAndSpace(std::string("\x01\x1f \t\r\nşa b\x7f\v\f\x00", 15)), "şa b\x7f");
+  EXPECT_EQ(TrimControlAndSpace(" \r\n"), "");
+}
+
+TEST(ExtractPdfContent, CutsAndDecodesTheContent) {
+  const std::string open(kPdfContentOpenMarker);
+  struct Case {
+    const char* name;
+    std::string answer;
+    std::string base64;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"one line", Envelope("<INVOICE>" + open + "JVBERg==</CONTENT></INVOICE>"), "JVBERg==", "%PDF"},
+      {"broken lines", open + "QUJD\r\nREVG</CONTENT>", "QUJD\r\nREVG", "ABCDEF"},
+      {"first marker counts", open + "QUJD</CONTENT>" + open + "REVG</CONTENT>", "QUJD", "ABC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PdfContent content = ExtractPdfContent(c.answer);
+    EXPECT_EQ(content.base64, c.base64);
+    EXPECT_EQ(content.bytes, c.bytes);
+  }
+}
+
+TEST(ExtractPdfContent, RefusesAnAnswerWithoutAPdf) {
+  const std::string open(kPdfContentOpenMarker);
+  struct Case {
+    const char* name;
+    std::string answer;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"fault with long description",
+       Fault("kisa", RequestFault("10011", "Aktif Session bulunamadi")),
+       "The integrator's answer holds no PDF: Aktif Session bulunamadi"},
+      {"fault with faultstring only", Fault("Fatura bulunamadi", ""),
+       "The integrator's answer holds no PDF: Fatura bulunamadi"},
+      {"empty answer", "", "The integrator's answer holds no PDF"},
+      {"content of another type",
+       "<CONTENT a:contentType=\"text/plain\" xmlns:a=\"http://www.w3.org/2005/05/xmlmime\">QUJD</CONTENT>",
+       "The integrator's answer holds no PDF"},
+      {"no close marker", open + "QUJD", "The PDF in the integrator's answer is empty"},
+      {"empty content", open + "</CONTENT>", "The PDF in the integrator's answer is empty"},
+      {"an incomplete group only", open + "QUJ</CONTENT>", "The PDF in the integrator's answer is empty"},
+      {"no Base64 letters in it", open + " -*- \r\n</CONTENT>", "The PDF in the integrator's answer is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      ExtractPdfContent(c.answer);
+      ADD_FAILURE() << "accepted";
+    } catch (const AnswerError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dazizud
