@@ -30,7 +30,7 @@ DeploymentSettings ReadDeploymentFile(const std::string& path, DeploymentSetting
 // system file /etc/dazizud/dazizud.ini if it exists, else the defaults.
 DeploymentSettings LoadDeploymentSettings(const std::string& executable_dir);
 
-// The folder of the running executable (from /proc/self/exe).
+// The folder of the running executable (from /proc/self/exe); empty when it cannot be read.
 std::string ExecutableDir();
 
 }  // namespace dazizud

@@ -1,16 +1,10 @@
 #include "text/base64.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
-#include "text/errors.h"
-#include "text/system_message.h"
+#include "text/read_only_file.h"
 
 namespace dazizud {
 
@@ -68,36 +62,6 @@ void EncodeFromLineStart(const unsigned char* in, std::size_t count, char* out) 
   }
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Fills the buffer unless the file ends first; returns the bytes read.
-std::size_t ReadFull(int fd, unsigned char* buffer, std::size_t size, const std::string& path) {
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got = ::read(fd, buffer + filled, size - filled);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int code = errno;
-      throw InOutError("Cannot read file \"" + path + "\". " + SystemMessage(code), code);
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-  return filled;
-}
-
 constexpr std::int8_t kSkip = -1;
 constexpr std::int8_t kPad = 64;
 
@@ -125,22 +89,14 @@ std::string EncodeBase64Lines(std::string_view bytes) {
 }
 
 void AppendFileBase64(const std::string& path, std::string& out) {
-  // O_NONBLOCK keeps a FIFO without a writer from hanging the open.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.get() < 0) throw FileOpenError(CannotOpenFileMessage(path, errno));
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0) throw FileOpenError(CannotOpenFileMessage(path, errno));
-  if (S_ISDIR(status.st_mode)) throw FileOpenError(CannotOpenFileMessage(path, EISDIR));
-  // A device or FIFO has no end we could rely on; only regular files are documents.
-  if (!S_ISREG(status.st_mode)) throw FileOpenError(CannotOpenFileMessage(path, EINVAL));
-
-  out.reserve(out.size() + Base64LinesSize(static_cast<std::uint64_t>(status.st_size)));
+  ReadOnlyFile file(path);
+  out.reserve(out.size() + Base64LinesSize(file.Size()));
   // Whole lines per block, so every block but the last starts and ends on a line boundary
   // and the line count runs on over the whole file without carrying state.
   constexpr std::size_t kBlockBytes = kLineBytes * 16384;
   const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kBlockBytes);
   for (;;) {
-    const std::size_t got = ReadFull(file.get(), buffer.get(), kBlockBytes, path);
+    const std::size_t got = file.Read(buffer.get(), kBlockBytes);
     if (got == 0) break;
     const std::size_t start = out.size();
     out.resize(start + Base64LinesSize(got));

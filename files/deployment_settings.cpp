@@ -1,0 +1,127 @@
+#include "files/deployment_settings.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "files/existing_file.h"
+#include "files/settings_file.h"
+#include "text/errors.h"
+#include "text/utf8.h"
+
+namespace dazizud {
+
+namespace {
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return home;
+  // Started by a service manager or sudo without HOME: the password database knows.
+  const passwd* entry = ::getpwuid(::getuid());
+  if (entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
+  return std::string();
+}
+
+class DeploymentFile {
+ public:
+  DeploymentFile(std::string path, std::vector<std::string> lines) : path_(std::move(path)), lines_(std::move(lines)) {}
+
+  void Text(std::string_view key, std::string& value, bool may_be_empty) const {
+    const std::optional<std::string> found = FindSettingValue(lines_, key);
+    if (!found) return;
+    if (found->empty() && !may_be_empty) Fail(key, "must not be empty");
+    value = *found;
+  }
+
+  void Flag(std::string_view key, bool& value) const {
+    const std::optional<std::string> found = FindSettingValue(lines_, key);
+    if (!found) return;
+    if (*found != "0" && *found != "1") Fail(key, "must be 0 or 1, not \"" + *found + "\"");
+    value = *found == "1";
+  }
+
+  template <typename Number>
+  void Positive(std::string_view key, Number& value) const {
+    const std::optional<std::string> found = FindSettingValue(lines_, key);
+    if (!found) return;
+    Number parsed{};
+    const char* end = found->data() + found->size();
+    const auto [stop, error] = std::from_chars(found->data(), end, parsed);
+    if (error != std::errc() || stop != end || parsed <= 0) {
+      Fail(key, "must be a whole number above 0, not \"" + *found + "\"");
+    }
+    value = parsed;
+  }
+
+ private:
+  [[noreturn]] void Fail(std::string_view key, const std::string& problem) const {
+    throw Error("In the deployment file \"" + path_ + "\", " + std::string(key) + " " + problem);
+  }
+
+  std::string path_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+DeploymentSettings DefaultDeploymentSettings() {
+  DeploymentSettings settings;
+  settings.WorkingFolder = HomeFolder() + "/DAzizud";
+  settings.ServiceEndpoint = DAZIZUD_DEFAULT_ENDPOINT;
+  settings.ProductDomain = DAZIZUD_DEFAULT_PRODUCT_DOMAIN;
+  settings.TrustedCertificates = DAZIZUD_DEFAULT_TRUSTED_CERTIFICATES;
+  settings.AcceptInvalidCertificates = DAZIZUD_DEFAULT_ACCEPT_INVALID_CERTIFICATES != 0;
+  settings.ConnectTimeout = DAZIZUD_DEFAULT_CONNECT_TIMEOUT;
+  settings.StallTimeout = DAZIZUD_DEFAULT_STALL_TIMEOUT;
+  settings.MaxResponseBytes = DAZIZUD_DEFAULT_MAX_RESPONSE_BYTES;
+  return settings;
+}
+
+DeploymentSettings ReadDeploymentFile(const std::string& path, DeploymentSettings base) {
+  const std::string bytes = ReadWholeFile(path);
+  // Our own file is UTF-8 and nothing else; a leading mark is tolerated.
+  std::string_view text = bytes;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (!IsValidUtf8(text)) throw Error("The deployment file \"" + path + "\" is not valid UTF-8");
+  const DeploymentFile file(path, SplitSettingsLines(text));
+  file.Text("WorkingFolder", base.WorkingFolder, false);
+  file.Text("ServiceEndpoint", base.ServiceEndpoint, false);
+  file.Text("ProductDomain", base.ProductDomain, true);
+  file.Text("TrustedCertificates", base.TrustedCertificates, true);
+  file.Flag("AcceptInvalidCertificates", base.AcceptInvalidCertificates);
+  file.Positive("ConnectTimeout", base.ConnectTimeout);
+  file.Positive("StallTimeout", base.StallTimeout);
+  file.Positive("MaxResponseBytes", base.MaxResponseBytes);
+  return base;
+}
+
+DeploymentSettings LoadDeploymentSettings(const std::string& executable_dir) {
+  if (!executable_dir.empty()) {
+    const std::string beside = executable_dir + "/dazizud.ini";
+    if (IsExistingFile(beside)) return ReadDeploymentFile(beside, DefaultDeploymentSettings());
+  }
+  if (IsExistingFile(DAZIZUD_SYSTEM_CONFIG_FILE)) {
+    return ReadDeploymentFile(DAZIZUD_SYSTEM_CONFIG_FILE, DefaultDeploymentSettings());
+  }
+  return DefaultDeploymentSettings();
+}
+
+std::string ExecutableDir() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return std::string();
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      const std::string path(buffer.data(), static_cast<std::size_t>(length));
+      const std::size_t slash = path.rfind('/');
+      return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace dazizud

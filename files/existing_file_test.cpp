@@ -1,0 +1,48 @@
+#include "files/existing_file.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/support/temp_dir.h"
+
+namespace dazizud {
+namespace {
+
+TEST(ExistingFileTest, OnlyRegularFilesExistLinksFollowed) {
+  testing::TempDir dir;
+  dir.Write("file.ini", "user=a");
+  dir.MakeDir("folder");
+  ASSERT_EQ(::symlink(dir.File("file.ini").c_str(), dir.File("link-to-file").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.File("folder").c_str(), dir.File("link-to-folder").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.File("gone").c_str(), dir.File("dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, dir.File("socket").c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  const struct {
+    std::string path;
+    bool exists;
+  } cases[] = {
+      {dir.File("file.ini"), true},        {dir.File("link-to-file"), true}, {dir.File("missing"), false},
+      {dir.File("folder"), false},         {dir.File("link-to-folder"), false},
+      {dir.File("dangling"), false},       {dir.File("fifo"), false},        {dir.File("socket"), false},
+      {"/dev/null", false},                {dir.File("file.ini/x"), false},  {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(IsExistingFile(c.path), c.exists);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+}  // namespace dazizud
