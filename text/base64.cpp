@@ -112,9 +112,9 @@ std::string FileToBase64(const std::string& path) {
 }
 
 std::string DecodeBase64Lenient(std::string_view text) {
-
-  std::string bytes;
-  bytes.reserve(text.size() / 4 * 3);
+  // At most three bytes per four characters; written through a pointer and cut to size once.
+  std::string bytes(text.size() / 4 * 3, '\0');
+  char* out = bytes.data();
   std::array<std::int8_t, 4> group{};
   std::size_t filled = 0;
   for (char c : text) {
@@ -125,12 +125,13 @@ std::string DecodeBase64Lenient(std::string_view text) {
     filled = 0;
     std::uint32_t bits = 0;
     for (std::int8_t v : group) bits = (bits << 6) | static_cast<std::uint32_t>(v == kPad ? 0 : v);
-    bytes += static_cast<char>(bits >> 16);
+    *out++ = static_cast<char>(bits >> 16);
     if (group[2] == kPad) continue;
-    bytes += static_cast<char>((bits >> 8) & 0xFF);
+    *out++ = static_cast<char>((bits >> 8) & 0xFF);
     if (group[3] == kPad) continue;
-    bytes += static_cast<char>(bits & 0xFF);
+    *out++ = static_cast<char>(bits & 0xFF);
   }
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
   return bytes;
 }
 
