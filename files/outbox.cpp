@@ -1,0 +1,57 @@
+#include "files/outbox.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace dazizud {
+
+namespace {
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EndsWithXml(std::string_view name) {
+  constexpr std::string_view kSuffix = ".XML";
+  if (name.size() < kSuffix.size()) return false;
+  return std::equal(kSuffix.begin(), kSuffix.end(), name.end() - static_cast<std::ptrdiff_t>(kSuffix.size()),
+                    [](char a, char b) { return a == UpperAscii(b); });
+}
+
+// NTFS lists a folder in the order of its names with letters upper-cased; comparing bytes as
+// unsigned gives the same order for ASCII and keeps UTF-8 names in code-point order. Names
+// that differ only in case (possible here, not there) fall back to plain byte order, so the
+// pick never depends on the order the file system happens to return.
+bool ListsBefore(std::string_view a, std::string_view b) {
+  const auto folded = [](char x, char y) {
+    return static_cast<unsigned char>(UpperAscii(x)) < static_cast<unsigned char>(UpperAscii(y));
+  };
+  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), folded)) return true;
+  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), folded)) return false;
+  return a < b;
+}
+
+struct DirClose {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+}  // namespace
+
+std::string PickOutboxDocument(const WorkingFolder& folder) {
+  const std::string outbox = folder.Outbox();
+  // Only names are read: no entry is opened or stat'ed, so nothing in the outbox can block.
+  std::unique_ptr<DIR, DirClose> dir(opendir(outbox.c_str()));
+  std::optional<std::string> first;
+  if (dir != nullptr) {
+    while (const dirent* entry = readdir(dir.get())) {
+      const std::string_view name = entry->d_name;
+      if (!EndsWithXml(name)) continue;
+      if (!first || ListsBefore(name, *first)) first = std::string(name);
+    }
+  }
+  return outbox + "/" + first.value_or("");
+}
+
+}  // namespace dazizud

@@ -1,0 +1,93 @@
+#include "files/outbox.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/existing_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace dazizud {
+namespace {
+
+enum class Kind { kFile, kFolder, kDanglingLink, kFifo, kSocket };
+
+struct Entry {
+  std::string name;
+  Kind kind;
+};
+
+// A working folder whose outbox holds the given entries.
+void MakeOutbox(const testing::TempDir& dir, const std::vector<Entry>& entries) {
+  dir.MakeDir("GonderilecekDAzizudlar");
+  for (const Entry& entry : entries) {
+    const std::string path = dir.File("GonderilecekDAzizudlar/" + entry.name);
+    switch (entry.kind) {
+      case Kind::kFile: dir.Write("GonderilecekDAzizudlar/" + entry.name, "<r/>"); break;
+      case Kind::kFolder: dir.MakeDir("GonderilecekDAzizudlar/" + entry.name); break;
+      case Kind::kDanglingLink: ASSERT_EQ(symlink("nowhere.xml", path.c_str()), 0); break;
+      case Kind::kFifo: ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); break;
+      case Kind::kSocket: {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(path.size(), sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+        break;
+      }
+    }
+  }
+}
+
+TEST(OutboxTest, PicksTheFirstXmlNameInCaseFoldedOrder) {
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    const char* picked;  // the name after the outbox path and "/"
+    bool exists;         // what the run's existence test then says
+  } cases[] = {
+      {"empty outbox", {}, "", false},
+      {"no xml name", {{"a.txt", Kind::kFile}, {"xml", Kind::kFile}, {"b.xml.bak", Kind::kFile}}, "", false},
+      {"two documents",
+       {{"b.xml", Kind::kFile}, {"a.xml", Kind::kFile}, {"c.xml", Kind::kFile}}, "a.xml", true},
+      {"upper-case extension", {{"INVOICE.XML", Kind::kFile}, {"note.txt", Kind::kFile}}, "INVOICE.XML", true},
+      {"mixed case extension", {{"z.Xml", Kind::kFile}}, "z.Xml", true},
+      {"case ignored in order", {{"b.xml", Kind::kFile}, {"A.xml", Kind::kFile}, {"C.xml", Kind::kFile}}, "A.xml", true},
+      {"underscore after letters as NTFS lists",
+       {{"_a.xml", Kind::kFile}, {"a.xml", Kind::kFile}}, "a.xml", true},
+      {"hidden document", {{".hidden.xml", Kind::kFile}, {"a.xml", Kind::kFile}}, ".hidden.xml", true},
+      {"folder named like a document hides the rest",
+       {{"0.xml", Kind::kFolder}, {"1.xml", Kind::kFile}}, "0.xml", false},
+      {"dangling link hides the rest", {{"0.xml", Kind::kDanglingLink}, {"1.xml", Kind::kFile}}, "0.xml", false},
+      {"FIFO first", {{"0.xml", Kind::kFifo}, {"1.xml", Kind::kFile}}, "0.xml", false},
+      {"socket first", {{"0.xml", Kind::kSocket}, {"1.xml", Kind::kFile}}, "0.xml", false},
+      {"FIFO after the document", {{"a.xml", Kind::kFile}, {"b.xml", Kind::kFifo}}, "a.xml", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    MakeOutbox(dir, c.entries);
+    const WorkingFolder folder(dir.Path());
+    const std::string picked = PickOutboxDocument(folder);
+    EXPECT_EQ(picked, folder.Outbox() + "/" + c.picked);
+    EXPECT_EQ(IsExistingFile(picked), c.exists);
+  }
+}
+
+TEST(OutboxTest, MissingOutboxGivesTheOutboxPathWithASlash) {
+  testing::TempDir dir;
+  const WorkingFolder folder(dir.File("nothing-here"));
+  EXPECT_EQ(PickOutboxDocument(folder), folder.Outbox() + "/");
+  EXPECT_FALSE(IsExistingFile(PickOutboxDocument(folder)));
+}
+
+}  // namespace
+}  // namespace dazizud
