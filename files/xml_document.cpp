@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "text/errors.h"
 
@@ -143,37 +144,34 @@ void DropBlankText(xmlNodePtr root) {
   }
 }
 
-// The whole file as bytes. Opened without blocking so that a FIFO at the path cannot hang
-// the load; anything but a regular file is refused.
-std::string ReadWholeFile(const std::string& path) {
+// Owns a file descriptor.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens the file for the parser to read. Opened without blocking so that a FIFO at the path
+// cannot hang the load; anything but a regular file is refused.
+Descriptor OpenForReading(const std::string& path) {
   auto failure = [&path](int code) {
     return XmlError(LoadMessage("Cannot read \"" + path + "\": " + std::strerror(code), 0, ""));
   };
-  struct Descriptor {
-    int fd;
-    ~Descriptor() {
-      if (fd >= 0) close(fd);
-    }
-  } file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  const int fd = file.fd;
-  if (fd < 0) throw failure(errno);
+  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.get() < 0) throw failure(errno);
   struct stat info {};
-  if (fstat(fd, &info) != 0) throw failure(errno);
+  if (fstat(file.get(), &info) != 0) throw failure(errno);
   if (S_ISDIR(info.st_mode)) throw failure(EISDIR);
   if (!S_ISREG(info.st_mode)) throw failure(EINVAL);
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw failure(errno);
-    }
-    bytes.append(chunk, static_cast<std::size_t>(got));
-  }
-  return bytes;
+  return file;
 }
 
 bool IsKept(const xmlNode* node) {
@@ -195,10 +193,7 @@ std::string ContentOf(const xmlNode* node) {
 
 }  // namespace
 
-XmlDocument XmlDocument::Parse(std::string_view bytes, const char* forced_encoding) {
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-    throw XmlError(LoadMessage("The document is larger than 2 GB", 0, ""));
-  }
+XmlDocument XmlDocument::Parse(const Reader& read, bool encoding_forced) {
   xmlInitParser();
   std::unique_ptr<xmlParserCtxt, ContextFree> parser(xmlNewParserCtxt());
   if (parser == nullptr) throw XmlError(LoadMessage("Out of memory", 0, ""));
@@ -212,9 +207,8 @@ XmlDocument XmlDocument::Parse(std::string_view bytes, const char* forced_encodi
   // NONET and no NOENT / DTDLOAD keep everything inside the document; HUGE admits the large
   // text nodes of attachments.
   int options = XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  if (forced_encoding != nullptr) options |= XML_PARSE_IGNORE_ENC;
-  xmlDocPtr raw = xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                    forced_encoding, options);
+  if (encoding_forced) options |= XML_PARSE_IGNORE_ENC;
+  xmlDocPtr raw = read(parser.get(), options);
   XmlDocument document(raw);
   const bool sound = raw != nullptr && parser->wellFormed != 0 && parser->nsWellFormed != 0 && !state.failed;
   if (!sound) {
@@ -226,9 +220,23 @@ XmlDocument XmlDocument::Parse(std::string_view bytes, const char* forced_encodi
   return document;
 }
 
-XmlDocument XmlDocument::LoadFile(const std::string& path) { return Parse(ReadWholeFile(path), nullptr); }
+XmlDocument XmlDocument::LoadFile(const std::string& path) {
+  const Descriptor file = OpenForReading(path);
+  // The parser reads the file in blocks as it goes, as libxml2's own tools do: the file is
+  // never held whole beside its tree.
+  return Parse([&file](xmlParserCtxtPtr parser, int options) {
+    return xmlCtxtReadFd(parser, file.get(), nullptr, nullptr, options);
+  }, false);
+}
 
-XmlDocument XmlDocument::LoadText(std::string_view utf8_text) { return Parse(utf8_text, "UTF-8"); }
+XmlDocument XmlDocument::LoadText(std::string_view utf8_text) {
+  if (utf8_text.size() > static_cast<std::size_t>(INT_MAX)) {
+    throw XmlError(LoadMessage("The text is larger than 2 GB", 0, ""));
+  }
+  return Parse([utf8_text](xmlParserCtxtPtr parser, int options) {
+    return xmlCtxtReadMemory(parser, utf8_text.data(), static_cast<int>(utf8_text.size()), nullptr, "UTF-8", options);
+  }, true);
+}
 
 xmlNodePtr XmlDocument::DocumentElement() const {
   xmlNodePtr last = nullptr;

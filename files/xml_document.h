@@ -13,6 +13,7 @@
 #include <libxml/tree.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,7 +51,9 @@ class XmlDocument {
     void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
   };
   explicit XmlDocument(xmlDocPtr doc) : doc_(doc) {}
-  static XmlDocument Parse(std::string_view bytes, const char* forced_encoding);
+  // Reads a document through the parser context with the given options.
+  using Reader = std::function<xmlDocPtr(xmlParserCtxtPtr, int options)>;
+  static XmlDocument Parse(const Reader& read, bool encoding_forced);
 
   std::unique_ptr<xmlDoc, DocFree> doc_;
 };
