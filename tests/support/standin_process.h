@@ -56,6 +56,10 @@ class StandinProcess {
   StandinProcess(const StandinProcess&) = delete;
   StandinProcess& operator=(const StandinProcess&) = delete;
 
+  // Sends SIGTERM and waits; returns the exit status (0 after a clean stop). The destructor
+  // does the same when Stop was not called.
+  int Stop();
+
   int Port() const;
   // https://127.0.0.1:<port>/DAzizudEDM/DAzizudEDM.svc (http:// without TLS)
   std::string Endpoint() const;
@@ -64,6 +68,9 @@ class StandinProcess {
   // until cleared. spec is the stand-in's fault text, e.g. "status=404 Not Found",
   // "stall", "delay=200", "content-type=text/html", "content-type=none", "invalid-utf8",
   // "truncate", "reset", "oversize=300000000", "fault=10005", "fault-no-code".
+  // Items combine with '|' ("delay=200|fault=10005"); "|once" limits the rule to the next
+  // request; operation "*" matches every request. Replaces the operation's earlier rule.
+  // Full grammar: standin/fault_rules.h.
   void SetFault(const std::string& operation, const std::string& spec);
   void ClearFaults();
 
@@ -71,6 +78,8 @@ class StandinProcess {
   int ConnectionsAccepted() const;  // TCP connections (TLS handshakes) so far
   // Invoices accepted so far: UUID -> invoice number (ID).
   std::map<std::string, std::string> AcceptedInvoices() const;
+  // Folder where the stand-in keeps each accepted document as <UUID>.xml.
+  std::string StoreFolder() const;
 
  private:
   struct Impl;

@@ -1,0 +1,73 @@
+// Fault injection for tests: how the stand-in misbehaves for one operation.
+//
+// A fault text is one or more items separated by '|':
+//   delay=<ms>                 wait before answering
+//   stall                      read the request, answer nothing, keep the socket open until
+//                              the client gives up (or the stand-in stops)
+//   status=<code> [<reason>]   status line of the answer (the reason may be empty)
+//   content-type=<value>       Content-Type of the answer; content-type=none sends none
+//   invalid-utf8               a valid answer with one byte that is not UTF-8
+//   truncate                   Content-Length larger than the bytes sent, then close
+//   reset                      send half of the answer, then reset the connection
+//   oversize=<bytes>           a valid-looking answer of that size, with Content-Length
+//   oversize-chunked=<bytes>   the same, chunked (no length known in advance)
+//   fault=<code>               a fault whose ERROR_CODE is <code>
+//   fault-no-code              a fault without ERROR_CODE (faultcode and faultstring only)
+//   close-before-answer        read the request, close the connection without a byte
+//   clock=<yyyy-mm-dd>         the day the stand-in takes as today (for acceptance dates)
+//   once                       the rule applies to the next matching request only
+// The operation runs for every item except fault and fault-no-code, which replace it.
+//
+// The control file holds one rule per line, "<operation> <fault text>", where <operation> is the
+// SOAP action ("LoginRequest", ...) or "*" for every request; the stand-in reads it again for
+// each request, so tests change faults without a restart. A line "generation <n>" lets a
+// writer re-arm "once" rules with otherwise identical text.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace dazizud::standin {
+
+struct FaultRule {
+  int delay_ms = 0;
+  bool stall = false;
+  std::optional<int> status;
+  std::string reason;
+  bool replace_content_type = false;
+  std::optional<std::string> content_type;  // with replace_content_type: nullopt sends none
+  bool invalid_utf8 = false;
+  bool truncate = false;
+  bool reset = false;
+  std::optional<uint64_t> oversize;
+  bool oversize_chunked = false;
+  std::optional<std::string> fault_code;
+  bool fault_no_code = false;
+  bool close_before_answer = false;
+  std::string clock;
+  bool once = false;
+};
+
+// Parses a fault text. On failure returns false and names the bad item in *error.
+bool ParseFaultText(const std::string& text, FaultRule* rule, std::string* error);
+
+// Reads the control file for each request. Thread-safe.
+class FaultControl {
+ public:
+  explicit FaultControl(std::string control_file);  // empty: no faults ever
+
+  // The rule for this operation (a line naming it wins over "*"); a default rule when none.
+  // A "once" rule is consumed by this call.
+  FaultRule Take(const std::string& operation);
+
+ private:
+  std::string file_;
+  std::mutex mutex_;
+  std::string last_text_;
+  std::set<int> consumed_lines_;
+};
+
+}  // namespace dazizud::standin
