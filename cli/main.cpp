@@ -45,10 +45,14 @@ constexpr const char* kHelp =
 
 int ExitStatus(SendRunOutcome outcome) {
   switch (outcome) {
-    case SendRunOutcome::Sent: return kExitSent;
-    case SendRunOutcome::Rejected: return kExitRejected;
-    case SendRunOutcome::NoDocument: return kExitNoDocument;
-    case SendRunOutcome::Failed: return kExitFailed;
+    case SendRunOutcome::Sent:
+      return kExitSent;
+    case SendRunOutcome::Rejected:
+      return kExitRejected;
+    case SendRunOutcome::NoDocument:
+      return kExitNoDocument;
+    case SendRunOutcome::Failed:
+      return kExitFailed;
   }
   return kExitFailed;
 }

@@ -1,5 +1,6 @@
 #include "tests/e2e/child_process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>

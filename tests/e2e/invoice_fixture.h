@@ -16,9 +16,13 @@ inline std::string SmallInvoice(const std::string& uuid, const std::string& numb
          "  <cbc:UBLVersionID>2.1</cbc:UBLVersionID>\n"
          "  <cbc:CustomizationID>TR1.2</cbc:CustomizationID>\n"
          "  <cbc:ProfileID>TEMELFATURA</cbc:ProfileID>\n"
-         "  <cbc:ID>" + number + "</cbc:ID>\n"
+         "  <cbc:ID>" +
+         number +
+         "</cbc:ID>\n"
          "  <cbc:CopyIndicator>false</cbc:CopyIndicator>\n"
-         "  <cbc:UUID>" + uuid + "</cbc:UUID>\n"
+         "  <cbc:UUID>" +
+         uuid +
+         "</cbc:UUID>\n"
          "  <cbc:IssueDate>2024-05-17</cbc:IssueDate>\n"
          "  <cbc:InvoiceTypeCode>SATIS</cbc:InvoiceTypeCode>\n"
          "  <cbc:DocumentCurrencyCode>TRY</cbc:DocumentCurrencyCode>\n"

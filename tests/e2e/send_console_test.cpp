@@ -1,11 +1,10 @@
 // dazizud-send as a process against the stand-in over HTTPS with the private CA: one row per
 // way a run can end, each checked by exit status, printed texts, the requests the
 // integrator received, the files of the working folder and what was opened or started.
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "service/answer_judging.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/invoice_fixture.h"
 #include "tests/e2e/wait_for_file.h"
@@ -38,8 +38,8 @@ constexpr const char* kInvoiceNumber = "VLM2024000000007";
 // A script that records how it was started: writes its arguments to <markers>/<name> (by a
 // rename, so the file appears complete).
 std::string MarkerScript(const std::string& markers, const std::string& name) {
-  return "#!/bin/sh\nprintf '%s' \"$*\" > '" + markers + "/." + name + "' && mv '" + markers + "/." + name +
-         "' '" + markers + "/" + name + "'\n";
+  return "#!/bin/sh\nprintf '%s' \"$*\" > '" + markers + "/." + name + "' && mv '" + markers + "/." + name + "' '" +
+         markers + "/" + name + "'\n";
 }
 
 void WriteExecutable(const TempDir& dir, const std::string& relative, const std::string& text) {
@@ -89,22 +89,22 @@ class RefusingPort {
 };
 
 struct Row {
-  const char* name;
+  const char* name = "";
   // The working folder and the integrator.
-  std::optional<std::string> receiver_file;                 // alicibilgileri.ini; none when nullopt
-  std::vector<std::pair<std::string, std::string>> outbox;  // document name -> its UUID
-  std::vector<std::pair<std::string, std::string>> faults;  // operation -> the stand-in's fault text
-  bool unreachable = false;                                 // the endpoint refuses connections
+  std::optional<std::string> receiver_file = std::nullopt;       // alicibilgileri.ini; none when nullopt
+  std::vector<std::pair<std::string, std::string>> outbox = {};  // document name -> its UUID
+  std::vector<std::pair<std::string, std::string>> faults = {};  // operation -> the stand-in's fault text
+  bool unreachable = false;                                      // the endpoint refuses connections
   // The outcome.
   int exit_status = 0;
-  std::string status;
-  std::vector<std::string> operations;  // SOAP actions the integrator received, in order
-  std::set<std::string> outputs;        // files the run wrote into the working folder
-  std::set<std::string> outbox_after;   // documents left in the outbox
-  std::string opened;                   // "xdg-open" (the PDF), "DuvIveZiz" (the tool) or ""
+  std::string status = "";
+  std::vector<std::string> operations = {};  // SOAP actions the integrator received, in order
+  std::set<std::string> outputs = {};        // files the run wrote into the working folder
+  std::set<std::string> outbox_after = {};   // documents left in the outbox
+  std::string opened = "";                   // "xdg-open" (the PDF), "DuvIveZiz" (the tool) or ""
   // The error box below the status: exact lines, or any non-empty failure message when
   // error_is_message is set.
-  std::vector<std::string> error_lines;
+  std::vector<std::string> error_lines = {};
   bool error_is_message = false;
 };
 
@@ -176,13 +176,13 @@ const Row kRows[] = {
     {.name = "RejectedSubmissionShowsDescriptionAndLookupMessage",
      .receiver_file = Receiver("var", kInvoiceNumber, kUnknownTaxNumber),
      .outbox = {{kFirst, kFirstUuid}},
-     .faults = {{"SendInvoiceRequest", "fault=10005"}},
+     .faults = {{"SendInvoiceRequest", "fault=11013"}},
      .exit_status = 1,
      .status = kRejected,
      .operations = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest"},
      .outputs = {"mukellef1.xml"},
      .outbox_after = {kFirst},
-     .error_lines = {"<description>", "<lookup message>"}},
+     .error_lines = {"Erişimi engellendi!", std::string(kNobodyListedMessage)}},
     {.name = "FailedPdfRetrievalKeepsTheDocument",
      .receiver_file = Receiver(""),
      .outbox = {{kFirst, kFirstUuid}},
@@ -295,7 +295,9 @@ TEST_P(ConsoleRun, EndsAsTheStatusTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ConsoleRun, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Row>& row_info) {
+                           return std::string(row_info.param.name);
+                         });
 
 TEST(ConsoleHelp, SaysWhatTheExitStatusesMean) {
   const ChildResult result = RunChild(DAZIZUD_SEND_EXE, {"--help"}, {});

@@ -25,7 +25,8 @@ bool WaitForFile(const std::string& folder, const std::string& name, int limit_m
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
   alignas(inotify_event) char events[4096];
   while (!std::filesystem::exists(path)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd watch{fd, POLLIN, 0};
     if (poll(&watch, 1, static_cast<int>(left.count())) > 0) {

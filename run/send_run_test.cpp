@@ -1,0 +1,177 @@
+// The send run in-process against the stand-in over HTTPS: the display, the form's fields,
+// what was opened, and the guard on the invoice number. The console's end-to-end test covers
+// every row of the status table with the working folder's files.
+#include "run/send_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run/text_display.h"
+#include "service/soap_http_transport.h"
+#include "tests/e2e/invoice_fixture.h"
+#include "tests/support/standin_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace dazizud {
+namespace {
+
+using testing::StandinProcess;
+using testing::TempDir;
+
+constexpr const char* kUuid = "5C0FFEE0-1234-4ABC-8DEF-0123456789AB";
+constexpr const char* kNumber = "VLM2024000000011";
+
+class FixedClock : public Clock {
+ public:
+  LocalTime Now() override {
+    LocalTime time;
+    time.year = 2024;
+    time.month = 5;
+    time.day = 17;
+    time.hour = 12;
+    time.utc_offset_seconds = 3 * 3600;
+    return time;
+  }
+};
+
+class CountingGuids : public GuidSource {
+ public:
+  Guid NewGuid() override {
+    Guid guid{};
+    guid[15] = ++count_;
+    return guid;
+  }
+
+ private:
+  std::uint8_t count_ = 0;
+};
+
+class RecordingOpener : public ShellOpener {
+ public:
+  void Open(const std::string& path) override { opened.push_back(path); }
+  std::vector<std::string> opened;
+};
+
+testing::StandinOptions StandinOnDay(const std::string& today) {
+  testing::StandinOptions options;
+  options.today = today;
+  return options;
+}
+
+class SendRunTest : public ::testing::Test {
+ protected:
+  SendRunTest() : standin_(StandinOnDay("2024-05-17")), folder_(dir_.Path()) {
+    dir_.MakeDir("GonderilecekDAzizudlar");
+    dir_.MakeDir("Faturalar");
+    deployment_.WorkingFolder = dir_.Path();
+    deployment_.ServiceEndpoint = standin_.Endpoint();
+    deployment_.TrustedCertificates = testing::TestCa::Get().CaFile();
+    deployment_.ConnectTimeout = 2;
+    deployment_.StallTimeout = 2;
+    form_.user = testing::kUser;
+    form_.pass = testing::kPassword;
+    form_.vergino = testing::kSenderTaxNumber;
+    form_.from_mail = testing::kSenderAlias;
+  }
+
+  void Prepare(const std::string& invoice_number, const std::string& vknvarmi) {
+    dir_.Write("alicibilgileri.ini", std::string("vkntckn=") + testing::kReceiverTaxNumber +
+                                         "\nfaturano=" + invoice_number + "\nvknvarmi=" + vknvarmi + "\n");
+    dir_.Write("GonderilecekDAzizudlar/fatura.xml", testing::SmallInvoice(kUuid, invoice_number));
+  }
+
+  SendRunOutcome Run() {
+    TSoapHttpTransport transport(deployment_);
+    RunContext run{form_, display_, transport, clock_, guids_, opener_, folder_, deployment_};
+    return Btn_TestClick(run);
+  }
+
+  TempDir dir_;
+  StandinProcess standin_;
+  WorkingFolder folder_;
+  DeploymentSettings deployment_;
+  SenderState form_;
+  TextDisplay display_;
+  FixedClock clock_;
+  CountingGuids guids_;
+  RecordingOpener opener_;
+};
+
+TEST_F(SendRunTest, AcceptedWithLookupStoresAndOpensThePdf) {
+  Prepare(kNumber, "var");
+
+  EXPECT_EQ(Run(), SendRunOutcome::Sent);
+
+  EXPECT_EQ(display_.Status(), "Gönderim başarılı. Dosya indirildi.");
+  EXPECT_EQ(display_.ErrorText(), "");
+  EXPECT_TRUE(display_.BarEnabled());
+  EXPECT_EQ(display_.BarCaption(), "TAMAM");
+  EXPECT_FALSE(display_.Busy());
+  EXPECT_TRUE(display_.StartTimerStopped());
+  EXPECT_EQ(form_.Basarili, 1);
+  EXPECT_EQ(form_.UUID, kUuid);
+  EXPECT_EQ(form_.ID, kNumber);
+  EXPECT_EQ(form_.usermail, testing::kReceiverPkAlias);
+  EXPECT_EQ(opener_.opened, std::vector<std::string>{folder_.PdfPath(kNumber)});
+  EXPECT_EQ(dir_.Read("pdfdosyasi.txt"), display_.BufferText() + "\r\n");
+  EXPECT_FALSE(dir_.Exists("GonderilecekDAzizudlar/fatura.xml"));
+  EXPECT_EQ(standin_.AcceptedInvoices().count(kUuid), 1u);
+}
+
+TEST_F(SendRunTest, WithoutLookupStartsTheExternalTool) {
+  Prepare(kNumber, "");
+
+  EXPECT_EQ(Run(), SendRunOutcome::Sent);
+
+  EXPECT_EQ(opener_.opened, std::vector<std::string>{folder_.ExternalPdfTool()});
+  EXPECT_EQ(form_.usermail, "");
+}
+
+TEST_F(SendRunTest, AFailureKeepsTheErrorBoxAndAddsItsOwnMessage) {
+  Prepare(kNumber, "var");
+  deployment_.ServiceEndpoint = "not a url";
+  display_.SetErrorText("earlier text");
+
+  EXPECT_EQ(Run(), SendRunOutcome::Failed);
+
+  EXPECT_EQ(display_.Status(), kRunFailedStatus);
+  EXPECT_EQ(display_.ErrorText().rfind("earlier text\n", 0), 0u) << display_.ErrorText();
+  EXPECT_GT(display_.ErrorText().size(), std::string("earlier text\n").size());
+  EXPECT_TRUE(display_.BarEnabled());
+  EXPECT_EQ(display_.BarCaption(), "TAMAM");
+  EXPECT_FALSE(display_.Busy());
+  EXPECT_EQ(form_.Basarili, 0);
+  EXPECT_TRUE(opener_.opened.empty());
+  EXPECT_TRUE(dir_.Exists("GonderilecekDAzizudlar/fatura.xml"));
+}
+
+TEST_F(SendRunTest, AnInvoiceNumberLeavingThePdfFolderSendsNothing) {
+  for (const char* number : {"..", "../x", "a/../b", "..\\x", "a\\..\\b", "/tmp/x", "\\x"}) {
+    SCOPED_TRACE(number);
+    Prepare(number, "var");
+    display_ = TextDisplay();
+
+    EXPECT_EQ(Run(), SendRunOutcome::Failed);
+
+    EXPECT_EQ(display_.Status(), kRunFailedStatus);
+    EXPECT_NE(display_.ErrorText().find(number), std::string::npos) << display_.ErrorText();
+    EXPECT_TRUE(display_.BarEnabled());
+    EXPECT_TRUE(dir_.Exists("GonderilecekDAzizudlar/fatura.xml"));
+  }
+  EXPECT_TRUE(standin_.Requests().empty());
+}
+
+TEST_F(SendRunTest, ABackslashInTheInvoiceNumberNamesASubfolder) {
+  dir_.MakeDir("Faturalar/2024");
+  Prepare("2024\\11", "var");
+
+  EXPECT_EQ(Run(), SendRunOutcome::Sent);
+
+  EXPECT_EQ(dir_.Read("Faturalar/2024/11.pdf").rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(opener_.opened, std::vector<std::string>{dir_.File("Faturalar/2024/11.pdf")});
+}
+
+}  // namespace
+}  // namespace dazizud

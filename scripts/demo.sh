@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The demo: on a fresh Debian 12 machine, installs what is missing, builds, starts the
+# stand-in integrator on loopback with a throw-away certificate authority, prepares a demo
+# working folder with a sample invoice, runs the real status window (on a virtual display
+# when there is none), shows where the PDF landed, then clicks the green bar to end it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo="$(pwd)"
+
+say() { printf '\n== %s\n' "$*"; }
+
+say "Installing what is missing"
+bash scripts/install-deps.sh
+
+say "Building"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target dazizud dazizud-standin
+
+demo="$(mktemp -d /tmp/dazizud-demo-XXXXXX)"
+standin_pid=""
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$standin_pid" ] && kill -TERM "$standin_pid" 2>/dev/null && wait "$standin_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+say "Making a throw-away certificate authority in $demo/ca"
+mkdir -p "$demo/ca"
+(
+  cd "$demo/ca"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=DAzizud demo CA" \
+    -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
+    -keyout ca.key -out ca.pem 2>/dev/null
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" -keyout server.key -out server.csr 2>/dev/null
+  printf '%s\n' "basicConstraints=CA:FALSE" "keyUsage=critical,digitalSignature,keyEncipherment" \
+    "extendedKeyUsage=serverAuth" "subjectAltName=IP:127.0.0.1,DNS:localhost" > server.ext
+  openssl x509 -req -days 2 -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial \
+    -extfile server.ext -out server.pem 2>/dev/null
+)
+
+say "Starting the stand-in integrator on loopback"
+cat > "$demo/standin.conf" <<'CONF'
+[account]
+user = demo
+password = demo-pass
+tax_number = 1234567803
+alias = defaultgb@demo.example
+title = VELMORA GIDA PAZARLAMA LTD. ŞTİ.
+[user]
+identifier = 1288331521
+alias = urn:mail:defaultpk@isik.example
+title = ÖRNEK IŞIK MAĞAZACILIK A.Ş.
+type = OZEL
+unit = PK
+register_time = 2019-01-02T10:00:00
+alias_creation_time = 2019-01-02T10:00:00
+CONF
+mkfifo "$demo/standin.out"
+build/standin/dazizud-standin --config "$demo/standin.conf" --cert "$demo/ca/server.pem" \
+  --key "$demo/ca/server.key" --port 0 > "$demo/standin.out" 2> "$demo/standin.log" &
+standin_pid=$!
+exec 3< "$demo/standin.out"
+ready=""
+read -r -t 30 ready <&3 || true
+case "$ready" in
+  READY*) ;;
+  *) echo "The stand-in did not start; its log:"; cat "$demo/standin.log"; exit 1 ;;
+esac
+port="${ready#READY port=}"
+endpoint="https://127.0.0.1:$port/DAzizudEDM/DAzizudEDM.svc"
+echo "stand-in: $endpoint"
+
+say "Preparing the demo working folder $demo/DAzizud"
+work="$demo/DAzizud"
+mkdir -p "$work/GonderilecekDAzizudlar" "$work/Faturalar" "$work/Icons"
+printf '%s\r\n' "user=demo" "pass=demo-pass" "vergino=1234567803" \
+  "gondericimail=defaultgb@demo.example" "lis=1" > "$work/Velmora.ini"
+invoice_number="VLM2024000000042"
+printf '%s\r\n' "vkntckn=1288331521" "faturano=$invoice_number" "vknvarmi=var" > "$work/alicibilgileri.ini"
+cp resources/logo.png "$work/Icons/bayi_velmora.png"
+cp scripts/demo-invoice.xml "$work/GonderilecekDAzizudlar/$invoice_number.xml"
+mkdir -p "$demo/bin"
+cp build/app/dazizud "$demo/bin/dazizud"
+printf '%s\n' "WorkingFolder=$work" "ServiceEndpoint=$endpoint" "TrustedCertificates=$demo/ca/ca.pem" \
+  "ConnectTimeout=5" "StallTimeout=20" > "$demo/bin/dazizud.ini"
+
+if [ -z "${DISPLAY:-}" ]; then
+  say "No display: starting a virtual one (Xvfb)"
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5> "$demo/xvfb.display" 2>"$demo/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$demo/xvfb.display" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(tr -d '\n' < "$demo/xvfb.display")"
+fi
+
+say "Running the status window on $DISPLAY"
+pdf="$work/Faturalar/$invoice_number.pdf"
+"$demo/bin/dazizud" &
+app_pid=$!
+# The run starts 3 s after the window shows; it is over when the outbox has been emptied.
+for _ in $(seq 600); do
+  if [ -f "$pdf" ] && [ -z "$(ls -A "$work/GonderilecekDAzizudlar")" ]; then break; fi
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+
+say "Result"
+if [ -f "$pdf" ] && [ -z "$(ls -A "$work/GonderilecekDAzizudlar")" ]; then
+  echo "The PDF landed at: $pdf ($(stat -c %s "$pdf") bytes)"
+  echo "Window status:     Gönderim başarılı. Dosya indirildi."
+  echo "Bottom bar:        TAMAM"
+else
+  echo "The run did not finish with a stored PDF; the working folder holds:"
+  find "$work" -type f | sort
+fi
+ls -l "$work"
+
+wid=""
+for _ in $(seq 100); do
+  wid="$(xdotool search --pid "$app_pid" 2>/dev/null | tail -n 1 || true)"
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+screenshot="$demo/window.png"
+import -window root "$screenshot" && echo "Screenshot:        $screenshot"
+
+say "Clicking the green bar"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove --sync "$((X + 244))" "$((Y + 206))" click 1
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+echo "The window closed with exit status $status."
+[ "$status" -eq 0 ]
