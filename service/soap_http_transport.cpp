@@ -137,6 +137,7 @@ void TSoapHttpTransport::PrepareHandle(const std::string& data_msg, CurlSlist& h
   set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data_msg.size()));
 
   set(CURLOPT_CONNECTTIMEOUT, connect_timeout_);
+  // A backstop for the stall watch in OnProgress (which needs request bytes to start).
   set(CURLOPT_LOW_SPEED_LIMIT, 1L);
   set(CURLOPT_LOW_SPEED_TIME, stall_timeout_);
   // Refuses a declared length early; answers of unknown length are held to the limit in OnBody.
@@ -169,6 +170,7 @@ size_t TSoapHttpTransport::OnHeader(char* data, size_t size, size_t count, void*
 
   if (line.starts_with("HTTP/")) {
     // A status line: "HTTP/1.1 404 Not Found". An interim 1xx answer may come first.
+    x.last_activity = std::chrono::steady_clock::now();
     x.status = 0;
     x.reason.clear();
     x.content_type.reset();
@@ -188,6 +190,7 @@ size_t TSoapHttpTransport::OnHeader(char* data, size_t size, size_t count, void*
     return length;
   }
 
+  x.last_activity = std::chrono::steady_clock::now();
   const size_t colon = line.find(':');
   if (colon != std::string_view::npos && EqualsIgnoringAsciiCase(line.substr(0, colon), "Content-Type")) {
     x.content_type = std::string(TrimBlanks(line.substr(colon + 1)));
@@ -206,11 +209,29 @@ size_t TSoapHttpTransport::OnBody(char* data, size_t size, size_t count, void* s
   }
   x.resp->append(data, length);
   x.body_bytes += length;
+  x.last_activity = std::chrono::steady_clock::now();
   return length;
 }
 
-int TSoapHttpTransport::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<TSoapHttpTransport*>(self)->abort_requested_.load() ? 1 : 0;
+int TSoapHttpTransport::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+  auto& t = *static_cast<TSoapHttpTransport*>(self);
+  if (t.abort_requested_.load()) return 1;
+  // libcurl's own low-speed check averages over several seconds and fires up to five seconds
+  // late; this one measures the silence itself. It starts with the first request byte sent,
+  // so establishing the connection stays under the connect time-out alone.
+  Exchange& x = t.exchange_;
+  const auto now = std::chrono::steady_clock::now();
+  if (uploaded != x.uploaded) {
+    x.uploaded = uploaded;
+    x.last_activity = now;
+  }
+  if (x.last_activity && now - *x.last_activity >= std::chrono::seconds(t.stall_timeout_)) {
+    x.failure.emplace(t.TransferError(
+        "Operation timed out: no data moved for " + std::to_string(t.stall_timeout_) + " seconds",
+        CURLE_OPERATION_TIMEDOUT));
+    return 1;
+  }
+  return 0;
 }
 
 void TSoapHttpTransport::Fail(CURLcode code) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,6 +76,9 @@ class TSoapHttpTransport : public SoapTransport {
     std::string reason;
     std::optional<std::string> content_type;
     std::optional<ESoapHttpError> failure;  // set by a callback that stopped the transfer
+    // Stall watch: starts once request bytes go out, restarts with every byte either way.
+    curl_off_t uploaded = 0;
+    std::optional<std::chrono::steady_clock::time_point> last_activity;
   };
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self);
