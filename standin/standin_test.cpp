@@ -2,10 +2,25 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "standin/base64.h"
 #include "tests/support/standin_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace dazizud::testing {
 namespace {
@@ -64,12 +79,28 @@ class Client {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, Append);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &reply.head);
+    if (on_sent) {
+      curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
+      curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    }
     reply.code = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
     return reply;
   }
 
+  std::function<void()> on_sent;  // called once the whole request body has gone out
+
  private:
+  static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t upload_total, curl_off_t uploaded) {
+    auto* client = static_cast<Client*>(self);
+    if (upload_total > 0 && uploaded == upload_total && client->on_sent) {
+      client->on_sent();
+      client->on_sent = nullptr;
+    }
+    return 0;
+  }
+
   const StandinProcess& standin_;
   std::unique_ptr<CURL, CurlFree> curl_;
 };
@@ -94,6 +125,84 @@ std::string Between(const std::string& text, const std::string& open, const std:
   return text.substr(start + open.size(), end - start - open.size());
 }
 
+constexpr const char* kSessionOpen = "<SESSION_ID xmlns=\"\">";
+constexpr const char* kCodeMarker = "<ERROR_CODE xmlns=\"\">";
+constexpr const char* kPdfOpen =
+    "<CONTENT a:contentType=\"application/pdf\" xmlns:a=\"http://www.w3.org/2005/05/xmlmime\">";
+
+std::string LogIn(Client& client) {
+  const Reply reply = client.Post("LoginRequest", LoginBody(kUser, kPassword));
+  return Between(reply.body, kSessionOpen, "</SESSION_ID>");
+}
+
+std::string CheckUserBody(const std::string& session, const std::string& tax_number) {
+  return Envelope("CheckUserRequest", session, "<USER xmlns=\"\"><IDENTIFIER>" + tax_number + "</IDENTIFIER> </USER>");
+}
+
+// A small UBL-TR invoice of our own, with Turkish letters in names and items.
+std::string InvoiceXml(const std::string& uuid, const std::string& id) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+         "<Invoice xmlns=\"urn:oasis:names:specification:ubl:schema:xsd:Invoice-2\" "
+         "xmlns:cac=\"urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2\" "
+         "xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\r\n"
+         "<cbc:UBLVersionID>2.1</cbc:UBLVersionID><cbc:ProfileID>TEMELFATURA</cbc:ProfileID>"
+         "<cbc:UUID>" + uuid + "</cbc:UUID><cbc:ID>" + id + "</cbc:ID>"
+         "<cbc:IssueDate>2021-03-10</cbc:IssueDate><cbc:InvoiceTypeCode>SATIS</cbc:InvoiceTypeCode>"
+         "<cac:AccountingSupplierParty><cac:Party><cac:PartyIdentification><cbc:ID schemeID=\"VKN\">1234567803"
+         "</cbc:ID></cac:PartyIdentification><cac:PartyName><cbc:Name>Demo Ticaret A.Ş.</cbc:Name></cac:PartyName>"
+         "</cac:Party></cac:AccountingSupplierParty>"
+         "<cac:AccountingCustomerParty><cac:Party><cac:PartyIdentification><cbc:ID schemeID=\"TCKN\">12345678901"
+         "</cbc:ID></cac:PartyIdentification><cac:Person><cbc:FirstName>Gülşen</cbc:FirstName>"
+         "<cbc:FamilyName>IŞIKÇI</cbc:FamilyName></cac:Person></cac:Party></cac:AccountingCustomerParty>"
+         "<cac:LegalMonetaryTotal><cbc:PayableAmount currencyID=\"TRY\">118.00</cbc:PayableAmount>"
+         "</cac:LegalMonetaryTotal>"
+         "<cac:InvoiceLine><cbc:ID>1</cbc:ID><cbc:InvoicedQuantity unitCode=\"C62\">2</cbc:InvoicedQuantity>"
+         "<cbc:LineExtensionAmount currencyID=\"TRY\">100.00</cbc:LineExtensionAmount><cac:Item><cbc:Name>"
+         "Çay bardağı, ığüşöç İĞÜŞÖÇ</cbc:Name></cac:Item><cac:Price><cbc:PriceAmount currencyID=\"TRY\">50.00"
+         "</cbc:PriceAmount></cac:Price></cac:InvoiceLine>\r\n</Invoice>\r\n";
+}
+
+// Base64 broken into lines of 76 characters with CR LF, as senders write request content.
+std::string Base64Lines(const std::string& bytes) {
+  const std::string flat = standin::Base64Encode(bytes);
+  std::string out;
+  for (size_t i = 0; i < flat.size(); i += 76) out += flat.substr(i, 76) + "\r\n";
+  return out;
+}
+
+std::string SendBody(const std::string& session, const std::string& content, const std::string& alias = "") {
+  return Envelope("SendInvoiceRequest", session,
+                  "<RECEIVER vkn=\"" + std::string(kReceiverTaxNumber) + "\" alias=\"" + alias +
+                      "\" xmlns=\"\"/><INVOICE TRXID=\"0\" xmlns=\"\"><HEADER><SENDER>1234567803</SENDER>"
+                      "<TO>" + alias + "</TO></HEADER><CONTENT>" + content + "</CONTENT></INVOICE>");
+}
+
+std::string GetBody(const std::string& session, const std::string& id, const std::string& day) {
+  return Envelope("GetInvoiceRequest", session,
+                  "<INVOICE_SEARCH_KEY xmlns=\"\"><ID>" + id + "</ID><READ_INCLUDED>false</READ_INCLUDED> "
+                  "<DIRECTION>OUT</DIRECTION><CR_START_DATE>" + day + "T00:00:00+03:00</CR_START_DATE><CR_END_DATE>" +
+                      day + "T23:59:59+03:00</CR_END_DATE><ISARCHIVED>false</ISARCHIVED> </INVOICE_SEARCH_KEY>"
+                      "<HEADER_ONLY xmlns=\"\">N</HEADER_ONLY> <INVOICE_CONTENT_TYPE xmlns=\"\">PDF"
+                      "</INVOICE_CONTENT_TYPE>");
+}
+
+std::string ErrorCode(const Reply& reply) { return Between(reply.body, kCodeMarker, "</ERROR_CODE>"); }
+
+// Runs a command line; true when it exits with 0.
+bool Succeeds(const std::string& command) {
+  const int status = std::system((command + " >/dev/null 2>&1").c_str());
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  char buffer[4096];
+  size_t n;
+  while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
+  return out;
+}
+
 TEST(StandinTest, LogsInKnownAccountAndRefusesOthers) {
   StandinProcess standin;
   Client client(standin);
@@ -107,6 +216,293 @@ TEST(StandinTest, LogsInKnownAccountAndRefusesOthers) {
   EXPECT_EQ(bad.status, 500);
   EXPECT_NE(bad.body.find("<ERROR_CODE xmlns=\"\">2005</ERROR_CODE>"), std::string::npos) << bad.body;
   EXPECT_EQ(standin.Stop(), 0);
+}
+
+
+TEST(StandinTest, LooksUpReceiversInConfigOrder) {
+  StandinProcess standin;
+  Client client(standin);
+  const std::string session = LogIn(client);
+
+  const Reply known = client.Post("CheckUserRequest", CheckUserBody(session, kReceiverTaxNumber));
+  EXPECT_EQ(known.status, 200);
+  const std::string children =
+      "<IDENTIFIER>1288331521</IDENTIFIER><ALIAS>" + std::string(kReceiverGbAlias) +
+      "</ALIAS><TITLE>AAA ANONİM ŞİRKETİ</TITLE><TYPE>OZEL</TYPE><REGISTER_TIME>2014-02-17T15:55:17</REGISTER_TIME>"
+      "<UNIT>GB</UNIT><ALIAS_CREATION_TIME>";
+  const size_t gb = known.body.find("<USER xmlns=\"\">" + children);
+  const size_t pk = known.body.find(std::string("<ALIAS>") + kReceiverPkAlias + "</ALIAS>");
+  EXPECT_NE(gb, std::string::npos) << known.body;
+  EXPECT_GT(pk, gb) << known.body;
+
+  const Reply unknown = client.Post("CheckUserRequest", CheckUserBody(session, kUnknownTaxNumber));
+  EXPECT_EQ(unknown.status, 200);
+  EXPECT_NE(unknown.body.find("<s:Body xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                              "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><CheckUserResponse "
+                              "xmlns=\"http://tempuri.org/\"/></s:Body>"),
+            std::string::npos)
+      << unknown.body;
+
+  const Reply no_session = client.Post("CheckUserRequest", CheckUserBody("not-a-session", kReceiverTaxNumber));
+  EXPECT_EQ(no_session.status, 500);
+  EXPECT_EQ(ErrorCode(no_session), "10011");
+  // Login, two lookups and the refused one travelled on one kept-alive connection.
+  EXPECT_EQ(standin.ConnectionsAccepted(), 1);
+}
+
+TEST(StandinTest, AcceptsInvoiceOnceAndReturnsItsPdf) {
+  StandinOptions options;
+  options.today = "2021-03-10";
+  StandinProcess standin(options);
+  Client client(standin);
+  const std::string session = LogIn(client);
+  const std::string uuid = "1B2C3D4E-0000-4A5B-8C6D-7E8F90A1B2C3";
+  const std::string content = Base64Lines(InvoiceXml(uuid, "DMO2021000000007"));
+
+  const Reply sent = client.Post("SendInvoiceRequest", SendBody(session, content, kReceiverPkAlias));
+  EXPECT_EQ(sent.status, 200) << sent.body;
+  EXPECT_EQ(sent.body.find(kCodeMarker), std::string::npos);
+  EXPECT_NE(sent.body.find("<RETURN_CODE>0</RETURN_CODE>"), std::string::npos) << sent.body;
+  EXPECT_NE(sent.body.find("UUID=\"" + uuid + "\" ID=\"DMO2021000000007\" xmlns=\"\""), std::string::npos);
+  EXPECT_EQ(standin.AcceptedInvoices(), (std::map<std::string, std::string>{{uuid, "DMO2021000000007"}}));
+  EXPECT_EQ(Output("cat " + standin.StoreFolder() + "/" + uuid + ".xml"), InvoiceXml(uuid, "DMO2021000000007"));
+
+  TempDir dir;
+  const Reply again = client.Post("SendInvoiceRequest", SendBody(session, content));
+  EXPECT_EQ(again.status, 500);
+  EXPECT_EQ(ErrorCode(again), "11103");
+
+  const Reply other_day = client.Post("GetInvoiceRequest", GetBody(session, "DMO2021000000007", "2021-03-11"));
+  EXPECT_EQ(ErrorCode(other_day), "11105");
+
+  const Reply got = client.Post("GetInvoiceRequest", GetBody(session, "DMO2021000000007", "2021-03-10"));
+  ASSERT_EQ(got.status, 200) << got.body;
+  ASSERT_NE(got.body.find(kPdfOpen), std::string::npos) << got.body.substr(0, 2000);
+  const std::string base64 = Between(got.body, kPdfOpen, "</CONTENT>");
+  EXPECT_EQ(base64.find_first_of("\r\n"), std::string::npos);
+  const std::optional<std::string> pdf = standin::Base64Decode(base64);
+  ASSERT_TRUE(pdf.has_value());
+  dir.Write("invoice.pdf", *pdf);
+  EXPECT_TRUE(Succeeds("qpdf --check " + dir.File("invoice.pdf")));
+  EXPECT_TRUE(Succeeds("pdfinfo " + dir.File("invoice.pdf")));
+  const std::string fonts = Output("pdffonts " + dir.File("invoice.pdf"));
+  EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find(" no  "), std::string::npos) << "every font is embedded:\n" << fonts;
+  const std::string text = Output("pdftotext " + dir.File("invoice.pdf") + " -");
+  for (const char* shown : {"DMO2021000000007", "2021-03-10", "Demo Ticaret A.Ş.", "1234567803", "Gülşen IŞIKÇI",
+                            "12345678901", "Çay bardağı, ığüşöç İĞÜŞÖÇ", "118.00 TRY"}) {
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " missing from:\n" << text;
+  }
+}
+
+TEST(StandinTest, RefusesBadSubmissions) {
+  StandinProcess standin;
+  Client client(standin);
+  const std::string session = LogIn(client);
+  const std::string valid = Base64Lines(InvoiceXml("AAAAAAAA-0000-4000-8000-000000000001", "DMO2021000000001"));
+  struct Case {
+    const char* name;
+    std::string session, content, alias, code;
+  } cases[] = {
+      {"unknown session", "0", valid, "", "10011"},
+      {"not Base64", session, "not*base64", "", "11101"},
+      {"empty content", session, "", "", "11101"},
+      {"not XML", session, Base64Lines("plain text"), "", "11102"},
+      {"document type declaration", session,
+       Base64Lines("<?xml version=\"1.0\"?><!DOCTYPE Invoice [<!ENTITY x \"y\">]>" +
+                   InvoiceXml("AAAAAAAA-0000-4000-8000-000000000002", "X").substr(38)),
+       "", "11102"},
+      {"not an invoice", session, Base64Lines("<CreditNote xmlns=\"urn:x\"><ID>1</ID></CreditNote>"), "", "11102"},
+      {"no UUID", session, Base64Lines(InvoiceXml("", "DMO2021000000003")), "", "11102"},
+      {"alias of another", session, valid, "urn:mail:nobody@example.invalid", "11104"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reply reply = client.Post("SendInvoiceRequest", SendBody(c.session, c.content, c.alias));
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(ErrorCode(reply), c.code) << reply.body;
+    EXPECT_NE(reply.body.find("<ERROR_LONG_DES xmlns=\"\">"), std::string::npos);
+  }
+  EXPECT_TRUE(standin.AcceptedInvoices().empty());
+}
+
+TEST(StandinTest, AnswersBadRequestsLikeTheHostingStack) {
+  StandinProcess standin;
+  Client client(standin);
+  const std::string login = LoginBody(kUser, kPassword);
+  struct Case {
+    const char* name;
+    const char* method;
+    std::string path, action, content_type, body;
+    long status;
+    const char* in_body;  // expected piece of the answer body ("" for none)
+  } cases[] = {
+      {"GET", "GET", "/DAzizudEDM/DAzizudEDM.svc", "", "", "", 405, ""},
+      {"unknown path", "POST", "/other.svc", "LoginRequest", "text/xml", login, 404, ""},
+      {"not XML", "POST", "/DAzizudEDM/DAzizudEDM.svc", "LoginRequest", "text/xml", "{\"json\":1}", 400, ""},
+      {"JSON content type", "POST", "/DAzizudEDM/DAzizudEDM.svc", "LoginRequest", "application/json", login, 415, ""},
+      {"unknown action", "POST", "/DAzizudEDM/DAzizudEDM.svc", "LogoutRequest", "text/xml", login, 500,
+       "a:ActionNotSupported"},
+      {"no action", "POST", "/DAzizudEDM/DAzizudEDM.svc", "", "text/xml", login, 500, "a:ActionNotSupported"},
+      {"action and body differ", "POST", "/DAzizudEDM/DAzizudEDM.svc", "CheckUserRequest", "text/xml", login, 500,
+       "<faultcode>s:Client</faultcode>"},
+      {"not an envelope", "POST", "/DAzizudEDM/DAzizudEDM.svc", "LoginRequest", "text/xml", "<a/>", 500,
+       "<faultcode>s:Client</faultcode>"},
+      {"no request header", "POST", "/DAzizudEDM/DAzizudEDM.svc", "LoginRequest", "text/xml",
+       "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><LoginRequest "
+       "xmlns=\"http://tempuri.org/\"/></s:Body></s:Envelope>",
+       500, "<ERROR_CODE xmlns=\"\">10003</ERROR_CODE>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<curl_slist, ListFree> headers;
+    auto add = [&](const std::string& line) { headers.reset(curl_slist_append(headers.release(), line.c_str())); };
+    add("Expect:");
+    if (!std::string(c.action).empty()) add("SOAPAction: \"" + c.action + "\"");
+    if (!c.content_type.empty()) add("Content-Type: " + c.content_type);
+    const std::string url = "https://127.0.0.1:" + std::to_string(standin.Port()) + c.path;
+    const Reply reply = client.Exchange(url, c.method, headers.get(), c.body);
+    EXPECT_EQ(reply.code, CURLE_OK);
+    EXPECT_EQ(reply.status, c.status) << reply.head;
+    EXPECT_NE(reply.body.find(c.in_body), std::string::npos) << reply.body;
+    EXPECT_EQ(reply.body.find(kCodeMarker) != std::string::npos,
+              std::string(c.in_body).find("ERROR_CODE") != std::string::npos);
+  }
+  EXPECT_FALSE(LogIn(client).empty()) << "still serving";
+}
+
+TEST(StandinTest, InjectsFaultsPerOperation) {
+  StandinProcess standin;
+  struct Case {
+    std::string fault;
+    CURLcode code;
+    long status;
+    const char* in_head;  // expected piece of the status line and headers
+    std::function<void(const Reply&)> check;
+  } cases[] = {
+      {"status=404 Not Found", CURLE_OK, 404, "HTTP/1.1 404 Not Found\r\n", nullptr},
+      {"status=503", CURLE_OK, 503, "HTTP/1.1 503 \r\n", nullptr},
+      {"content-type=text/html", CURLE_OK, 200, "Content-Type: text/html\r\n", nullptr},
+      {"content-type=none", CURLE_OK, 200, "Content-Length:",
+       [](const Reply& r) { EXPECT_EQ(r.head.find("Content-Type"), std::string::npos); }},
+      {"invalid-utf8", CURLE_OK, 200, "",
+       [](const Reply& r) {
+         EXPECT_NE(r.body.find('\xFF'), std::string::npos);
+         EXPECT_NE(r.body.find("</s:Envelope>"), std::string::npos);
+       }},
+      {"fault=10005", CURLE_OK, 500, "",
+       [](const Reply& r) { EXPECT_EQ(ErrorCode(r), "10005"); }},
+      {"fault-no-code", CURLE_OK, 500, "",
+       [](const Reply& r) {
+         EXPECT_EQ(r.body.find("ERROR_CODE"), std::string::npos);
+         EXPECT_NE(r.body.find("<faultstring"), std::string::npos);
+       }},
+      {"oversize=300000", CURLE_OK, 200, "Content-Length: 300000\r\n",
+       [](const Reply& r) { EXPECT_EQ(r.body.size(), 300000u); }},
+      {"oversize-chunked=300000", CURLE_OK, 200, "Transfer-Encoding: chunked\r\n",
+       [](const Reply& r) { EXPECT_EQ(r.body.size(), 300000u); }},
+      {"delay=20", CURLE_OK, 200, "", nullptr},
+      {"truncate", CURLE_PARTIAL_FILE, 200, "", nullptr},
+      {"reset", CURLE_RECV_ERROR, 200, "", nullptr},
+      {"close-before-answer", CURLE_GOT_NOTHING, 0, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    standin.SetFault("LoginRequest", c.fault);
+    Client client(standin);
+    const Reply reply = client.Post("LoginRequest", LoginBody(kUser, kPassword));
+    EXPECT_EQ(reply.code, c.code) << curl_easy_strerror(reply.code);
+    if (c.status != 0) {
+      EXPECT_EQ(reply.status, c.status);
+    }
+    EXPECT_NE(reply.head.find(c.in_head), std::string::npos) << reply.head;
+    if (c.check) c.check(reply);
+    // Other operations are untouched.
+    EXPECT_EQ(client.Post("CheckUserRequest", CheckUserBody("x", kReceiverTaxNumber)).status, 500);
+  }
+  standin.ClearFaults();
+  Client client(standin);
+  EXPECT_FALSE(LogIn(client).empty());
+}
+
+TEST(StandinTest, OnceRuleAppliesToNextRequestOnly) {
+  StandinProcess standin;
+  standin.SetFault("*", "fault=11007|once");
+  Client client(standin);
+  EXPECT_EQ(ErrorCode(client.Post("LoginRequest", LoginBody(kUser, kPassword))), "11007");
+  EXPECT_FALSE(LogIn(client).empty());
+}
+
+TEST(StandinTest, LogsEveryRequestAsItArrived) {
+  StandinProcess standin;
+  standin.SetFault("SendInvoiceRequest", "close-before-answer");
+  Client client(standin);
+  const std::string body = LoginBody(kUser, "p&amp;ss");
+  client.Post("LoginRequest", body);
+  // On a reused connection curl would silently send it again; a fresh one shows it once.
+  Client fresh(standin);
+  EXPECT_EQ(fresh.Post("SendInvoiceRequest", SendBody("s", "QUJD")).code, CURLE_GOT_NOTHING);
+
+  const std::vector<LoggedRequest> requests = standin.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  const LoggedRequest& login = requests[0];
+  EXPECT_EQ(login.method, "POST");
+  EXPECT_EQ(login.target, "/DAzizudEDM/DAzizudEDM.svc");
+  EXPECT_EQ(login.body, body);
+  EXPECT_EQ(login.raw.substr(0, 42), "POST /DAzizudEDM/DAzizudEDM.svc HTTP/1.1\r\n");
+  EXPECT_EQ(login.raw.substr(login.raw.size() - body.size() - 4), "\r\n\r\n" + body);
+  std::vector<std::string> names;
+  for (const auto& [name, value] : login.headers) names.push_back(name);
+  const auto action = std::find(names.begin(), names.end(), "SOAPAction");
+  EXPECT_EQ(action + 1, std::find(names.begin(), names.end(), "Content-Type")) << "SOAPAction right before Content-Type";
+  EXPECT_EQ(requests[1].connection, login.connection + 1);
+  EXPECT_EQ(standin.ConnectionsAccepted(), 2);
+}
+
+TEST(StandinTest, ServesConcurrentClientsWhileOneStalls) {
+  auto standin = std::make_unique<StandinProcess>();
+  standin->SetFault("SendInvoiceRequest", "stall");
+  std::mutex mutex;
+  std::condition_variable sent;
+  bool stalled_sent = false;
+  Reply stalled;
+  std::thread staller([&] {
+    Client client(*standin);
+    client.on_sent = [&] {
+      std::lock_guard lock(mutex);
+      stalled_sent = true;
+      sent.notify_all();
+    };
+    stalled = client.Post("SendInvoiceRequest", SendBody("s", "QUJD"), 10000);
+  });
+  {
+    std::unique_lock lock(mutex);
+    sent.wait(lock, [&] { return stalled_sent; });
+  }
+  std::vector<std::thread> clients;
+  std::vector<std::string> sessions(6);
+  for (size_t i = 0; i < sessions.size(); ++i)
+    clients.emplace_back([&, i] {
+      Client client(*standin);
+      sessions[i] = LogIn(client);
+    });
+  for (auto& t : clients) t.join();
+  for (const std::string& s : sessions) EXPECT_EQ(s.size(), 36u);
+  // Stopping cuts the stalled connection at once and still ends cleanly.
+  EXPECT_EQ(standin->Stop(), 0);
+  staller.join();
+  EXPECT_EQ(standin->Requests().size(), sessions.size() + 1);
+  EXPECT_NE(stalled.code, CURLE_OK);
+  EXPECT_NE(stalled.code, CURLE_OPERATION_TIMEDOUT);
+}
+
+TEST(StandinTest, ServesPlainHttpWhenAsked) {
+  StandinOptions options;
+  options.tls = false;
+  StandinProcess standin(options);
+  EXPECT_EQ(standin.Endpoint().rfind("http://127.0.0.1:", 0), 0u);
+  Client client(standin);
+  EXPECT_FALSE(LogIn(client).empty());
 }
 
 }  // namespace

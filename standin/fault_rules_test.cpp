@@ -1,0 +1,47 @@
+#include "standin/fault_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace dazizud::standin {
+namespace {
+
+TEST(FaultRulesTest, ParsesEveryItem) {
+  FaultRule rule;
+  std::string error;
+  ASSERT_TRUE(ParseFaultText("delay=200 | status=502 Bad  Gateway|content-type=none|once", &rule, &error)) << error;
+  EXPECT_EQ(rule.delay_ms, 200);
+  EXPECT_EQ(rule.status, 502);
+  EXPECT_EQ(rule.reason, "Bad  Gateway");
+  EXPECT_TRUE(rule.replace_content_type);
+  EXPECT_FALSE(rule.content_type.has_value());
+  EXPECT_TRUE(rule.once);
+
+  ASSERT_TRUE(ParseFaultText("status=404|content-type=text/xml; charset=utf-8|oversize-chunked=10", &rule, &error));
+  EXPECT_EQ(rule.reason, "");
+  EXPECT_EQ(rule.content_type, "text/xml; charset=utf-8");
+  EXPECT_EQ(rule.oversize, 10u);
+  EXPECT_TRUE(rule.oversize_chunked);
+
+  for (const char* bad : {"delay=x", "status=abc", "status=42", "clock=2021-3-10", "fault=", "stal", "oversize=-1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseFaultText(bad, &rule, &error));
+    EXPECT_NE(error.find(bad), std::string::npos);
+  }
+}
+
+TEST(FaultRulesTest, NamedOperationWinsAndOnceIsConsumed) {
+  testing::TempDir dir;
+  FaultControl control(dir.File("control"));
+  EXPECT_EQ(control.Take("LoginRequest").delay_ms, 0) << "a missing file means no faults";
+  dir.Write("control", "generation 1\n* delay=5\nLoginRequest stall|once\n");
+  EXPECT_TRUE(control.Take("LoginRequest").stall);
+  EXPECT_EQ(control.Take("LoginRequest").delay_ms, 5) << "once consumed, the wildcard applies";
+  EXPECT_EQ(control.Take("CheckUserRequest").delay_ms, 5);
+  dir.Write("control", "generation 2\n* delay=5\nLoginRequest stall|once\n");
+  EXPECT_TRUE(control.Take("LoginRequest").stall) << "a new generation re-arms";
+}
+
+}  // namespace
+}  // namespace dazizud::standin
