@@ -1,0 +1,37 @@
+#include "app/error_box.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace dazizud {
+namespace {
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::string ProgramTitle(std::string_view executable_file_name) {
+  std::string title(executable_file_name.substr(0, executable_file_name.find('.')));
+  for (std::size_t i = 0; i < title.size(); ++i) title[i] = i == 0 ? AsciiUpper(title[i]) : AsciiLower(title[i]);
+  return title;
+}
+
+std::string ErrorBoxText(const std::string& message) {
+  // The last byte decides for the last character too: every byte of a multi-byte UTF-8
+  // character is above ".".
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+void ShowErrorBox(QWidget* owner, const std::string& message) {
+  const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(ProgramTitle(executable.toStdString())),
+                  QString::fromStdString(ErrorBoxText(message)), QMessageBox::Ok, owner);
+  // Plain text: a file name or a reason could otherwise be taken for markup.
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace dazizud

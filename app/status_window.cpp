@@ -1,0 +1,197 @@
+#include "app/status_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include "app/bottom_bar.h"
+#include "app/busy_cursor.h"
+#include "app/error_box.h"
+#include "app/fonts.h"
+#include "app/logo_file.h"
+#include "app/logo_view.h"
+#include "app/placement.h"
+#include "app/status_label.h"
+#include "files/existing_file.h"
+#include "files/settings_file.h"
+#include "run/error_text.h"
+
+namespace dazizud {
+namespace {
+
+constexpr int kWidth = 488;
+constexpr int kHeight = 229;
+constexpr int kHeaderHeight = 35;
+constexpr int kStartDelayMs = 3000;
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+void Fill(QWidget& widget, QColor colour) {
+  QPalette colours = widget.palette();
+  colours.setColor(QPalette::Window, colour);
+  widget.setPalette(colours);
+  widget.setAutoFillBackground(true);
+}
+
+QImage BuiltInLogo() { return QImage(QStringLiteral(":/dazizud/logo.png")); }
+
+}  // namespace
+
+TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SendRunHook send_run, ErrorReporter reporter)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      folder_(std::move(folder)),
+      send_run_(std::move(send_run)),
+      reporter_(std::move(reporter)) {
+  if (!reporter_) reporter_ = [](QWidget&, const std::string& message) { ShowErrorBox(nullptr, message); };
+  setObjectName(QStringLiteral("FrmDAzizud"));
+  setWindowTitle(QString());
+  setWindowIcon(QIcon(QStringLiteral(":/dazizud/dazizud.png")));
+  setFixedSize(kWidth, kHeight);
+  setFont(WindowFont(11, false));
+  Fill(*this, QColor(0x80, 0x80, 0x80));
+  BuildElements();
+
+  Timer1.setObjectName(QStringLiteral("Timer1"));
+  Timer1.setInterval(kStartDelayMs);  // never started: it has no tick handler
+  Timer2.setObjectName(QStringLiteral("Timer2"));
+  Timer2.setInterval(kStartDelayMs);
+  Timer2.setSingleShot(true);
+  connect(&Timer2, &QTimer::timeout, this, &TFrmDAzizud::Timer2Timer);
+  connect(pnlUygula, &BottomBar::clicked, this, &TFrmDAzizud::pnlUygulaClick);
+}
+
+TFrmDAzizud::~TFrmDAzizud() {
+  while (busy_depth_ > 0) BusyCursorOff();
+}
+
+void TFrmDAzizud::BuildElements() {
+  Panel7 = new QWidget(this);
+  Panel7->setObjectName(QStringLiteral("Panel7"));
+  Panel7->setGeometry(0, 0, kWidth, kHeaderHeight);
+  Fill(*Panel7, QColor(0x42, 0x67, 0xB2));
+
+  imgFirma = new LogoView(Panel7, kHeaderHeight);
+  imgFirma->setObjectName(QStringLiteral("imgFirma"));
+  imgFirma->SetPicture(BuiltInLogo());
+
+  DurumMesaji = new StatusLabel(this);
+  DurumMesaji->setObjectName(QStringLiteral("DurumMesaji"));
+  DurumMesaji->setGeometry(0, kHeaderHeight, kWidth, 40);
+
+  RE_Log1 = new QPlainTextEdit(this);
+  RE_Log1->setObjectName(QStringLiteral("RE_Log1"));
+  RE_Log1->setGeometry(40, 89, 409, 89);
+  RE_Log1->setFont(WindowFont(11, false));
+  RE_Log1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  RE_Log1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  RE_Log1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  RE_Log1->setTabChangesFocus(true);
+  QPalette box = RE_Log1->palette();
+  box.setColor(QPalette::Base, Qt::white);
+  box.setColor(QPalette::Text, Qt::black);
+  RE_Log1->setPalette(box);
+  RE_Log1->setFocus();
+
+  pnlUygula = new BottomBar(this);
+  pnlUygula->setObjectName(QStringLiteral("pnlUygula"));
+  pnlUygula->setGeometry(3, 186, 482, 40);
+
+  // It carries the run's handler but is never shown, so it can never be clicked.
+  Btn_Test = new QWidget(this);
+  Btn_Test->setObjectName(QStringLiteral("Btn_Test"));
+  Btn_Test->hide();
+}
+
+void TFrmDAzizud::ShowMainWindow() {
+  FormShow();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  move(StartPosition(screen->availableGeometry(), screen->virtualGeometry(), size()));
+  show();  // a new window maps on top of the stack: no raise needed
+  activateWindow();
+}
+
+void TFrmDAzizud::FormShow() {
+  try {
+    const std::string settings = folder_.SettingsFile();
+    if (IsExistingFile(settings)) {
+      config = LoadSettingsFile(settings);
+      form_.user = SettingValue(config, "user");
+      form_.pass = SettingValue(config, "pass");
+      form_.vergino = SettingValue(config, "vergino");
+      form_.from_mail = SettingValue(config, "gondericimail");
+      form_.lis = SettingValue(config, "lis");
+    }
+    if (form_.lis == "1") {
+      imgFirma->SetPicture(LoadLogoFile(folder_.FirstDealerLogo()));
+    } else if (form_.lis == "2") {
+      imgFirma->SetPicture(LoadLogoFile(folder_.SecondDealerLogo()));
+    }
+    pnlUygula->setEnabled(false);
+    SetStatus("E-Fatura Gönderiliyor...");
+    Timer2.start();
+  } catch (const std::exception& error) {
+    // The remaining steps are skipped: the bar stays enabled and the timer off, so the
+    // window waits for the click that ends the program without ever running.
+    reporter_(*this, error.what());
+  }
+}
+
+void TFrmDAzizud::Timer2Timer() { Btn_TestClick(); }
+
+void TFrmDAzizud::Btn_TestClick() {
+  if (send_run_) send_run_(*this);
+}
+
+void TFrmDAzizud::pnlUygulaClick() { close(); }
+
+void TFrmDAzizud::closeEvent(QCloseEvent* event) {
+  // A close during the three-second wait ends the program without a run.
+  Timer2.stop();
+  event->accept();
+}
+
+void TFrmDAzizud::SetStatus(const std::string& text) { DurumMesaji->SetText(FromUtf8(text)); }
+
+void TFrmDAzizud::SetErrorText(const std::string& text) { RE_Log1->setPlainText(FromUtf8(text)); }
+
+void TFrmDAzizud::AppendErrorLine(const std::string& line) {
+  // The box's own text is the base: the user may have typed into it.
+  std::string box = ErrorText();
+  AppendLineToErrorText(box, line);
+  SetErrorText(box);
+}
+
+void TFrmDAzizud::EnableBar() { pnlUygula->setEnabled(true); }
+
+void TFrmDAzizud::SetBarCaption(const std::string& caption) { pnlUygula->SetCaption(FromUtf8(caption)); }
+
+void TFrmDAzizud::BusyCursorOn() {
+  ++busy_depth_;
+  QGuiApplication::setOverrideCursor(BusyCursor());
+}
+
+void TFrmDAzizud::BusyCursorOff() {
+  if (busy_depth_ == 0) return;
+  --busy_depth_;
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void TFrmDAzizud::StopStartTimer() { Timer2.stop(); }
+
+void TFrmDAzizud::StopTimer1() { Timer1.stop(); }
+
+void TFrmDAzizud::StoreBufferText(const std::string& text) { RE_Log2 = text; }
+
+std::string TFrmDAzizud::BufferText() const { return RE_Log2; }
+
+std::string TFrmDAzizud::StatusText() const { return DurumMesaji->Text().toStdString(); }
+
+std::string TFrmDAzizud::ErrorText() const { return RE_Log1->toPlainText().toStdString(); }
+
+std::string TFrmDAzizud::BarCaption() const { return pnlUygula->Caption().toStdString(); }
+
+bool TFrmDAzizud::BarEnabled() const { return pnlUygula->isEnabled(); }
+
+}  // namespace dazizud

@@ -1,0 +1,481 @@
+#include "app/status_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTest>
+#include <memory>
+
+#include "app/bottom_bar.h"
+#include "app/error_box.h"
+#include "app/fonts.h"
+#include "app/logo_view.h"
+#include "app/placement.h"
+#include "app/status_label.h"
+#include "tests/support/temp_dir.h"
+
+namespace dazizud {
+namespace {
+
+// One QApplication for the whole binary, made only when tests run (not when CTest lists them).
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "status_window_test";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+    RegisterWindowFonts();
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+const QColor kGrey(0x80, 0x80, 0x80);
+const QColor kHeader(0x42, 0x67, 0xB2);
+const QColor kGreen(0x06, 0xAA, 0x40);
+const char kLongStatus[] = "Gönderilecek dosya bulunamadı. Faturayı oluşturduğunuzdan emin olunuz.";
+
+void WritePng(const std::string& path, int width, int height, QColor colour) {
+  QImage picture(width, height, QImage::Format_ARGB32);
+  picture.fill(colour);
+  ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG")) << path;
+}
+
+class StatusWindowTest : public ::testing::Test {
+ protected:
+  StatusWindowTest() { folder_.MakeDir("Icons"); }
+
+  // A fresh window over the test's working folder; runs and reported errors are counted.
+  std::unique_ptr<TFrmDAzizud> MakeWindow() {
+    return std::make_unique<TFrmDAzizud>(
+        WorkingFolder(folder_.Path()), [this](TFrmDAzizud&) { ++runs_; },
+        [this](QWidget& owner, const std::string& message) {
+          errors_.push_back(message);
+          visible_at_error_ = owner.isVisible();
+        });
+  }
+  void WriteSettings(const std::string& text) { folder_.Write("Velmora.ini", text); }
+
+  template <typename T>
+  static T* Element(TFrmDAzizud& window, const char* name) {
+    T* element = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(element, nullptr) << name;
+    return element;
+  }
+  static QImage Render(QWidget& widget) { return widget.grab().toImage(); }
+  static bool IsBuiltInLogo(TFrmDAzizud& window) {
+    return Element<LogoView>(window, "imgFirma")->Picture() == QImage(QStringLiteral(":/dazizud/logo.png"));
+  }
+
+  testing::TempDir folder_;
+  int runs_ = 0;
+  std::vector<std::string> errors_;
+  bool visible_at_error_ = true;
+};
+
+TEST_F(StatusWindowTest, IsAFramelessOnTopWindowWithItsElementsInPlace) {
+  auto window = MakeWindow();
+  EXPECT_EQ(window->objectName(), "FrmDAzizud");
+  EXPECT_TRUE(window->isWindow());
+  EXPECT_EQ(window->windowType(), Qt::Window);  // a window of its own, so it has a taskbar entry
+  EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(window->windowTitle(), QString());
+  EXPECT_FALSE(window->windowIcon().isNull());
+  EXPECT_EQ(window->minimumSize(), QSize(488, 229));
+  EXPECT_EQ(window->maximumSize(), QSize(488, 229));
+
+  const struct {
+    const char* name;
+    QRect geometry;
+  } elements[] = {
+      {"Panel7", {0, 0, 488, 35}},       {"imgFirma", {0, 0, 133, 35}},    {"DurumMesaji", {0, 35, 488, 40}},
+      {"RE_Log1", {40, 89, 409, 89}},    {"pnlUygula", {3, 186, 482, 40}},
+  };
+  for (const auto& element : elements) {
+    SCOPED_TRACE(element.name);
+    QWidget* widget = Element<QWidget>(*window, element.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->geometry(), element.geometry);
+  }
+  EXPECT_TRUE(Element<QWidget>(*window, "Btn_Test")->isHidden());
+  EXPECT_TRUE(IsBuiltInLogo(*window));
+  EXPECT_TRUE(window->BarEnabled());
+  EXPECT_EQ(window->BarCaption(), "");
+  EXPECT_EQ(window->StatusText(), "");
+
+  auto* timer1 = Element<QTimer>(*window, "Timer1");
+  auto* timer2 = Element<QTimer>(*window, "Timer2");
+  EXPECT_EQ(timer1->interval(), 3000);
+  EXPECT_FALSE(timer1->isActive());
+  EXPECT_EQ(timer2->interval(), 3000);
+  EXPECT_TRUE(timer2->isSingleShot());
+  EXPECT_FALSE(timer2->isActive());
+}
+
+TEST_F(StatusWindowTest, PaintsItsColoursInTheirPlaces) {
+  auto window = MakeWindow();
+  window->FormShow();
+  const QImage image = Render(*window);
+  ASSERT_EQ(image.size(), QSize(488, 229));
+  const struct {
+    const char* where;
+    QPoint at;
+    QColor colour;
+  } samples[] = {
+      {"header right of the logo", {300, 17}, kHeader},
+      {"header behind the logo's transparent ground", {0, 0}, kHeader},
+      {"status label has no fill", {3, 50}, kGrey},
+      {"band above the error box", {200, 80}, kGrey},
+      {"left of the error box", {20, 120}, kGrey},
+      {"right of the error box", {470, 120}, kGrey},
+      {"inside the error box", {200, 130}, Qt::white},
+      {"margin left of the bar", {1, 200}, kGrey},
+      {"margin below the bar", {200, 227}, kGrey},
+      {"bottom bar", {10, 190}, kGreen},
+      {"bottom bar's far corner", {484, 225}, kGreen},
+  };
+  for (const auto& sample : samples) {
+    SCOPED_TRACE(sample.where);
+    EXPECT_EQ(image.pixelColor(sample.at), sample.colour);
+  }
+  // The built-in logo's white lettering lies within its 133 px.
+  bool lettering = false;
+  for (int x = 0; x < 133 && !lettering; ++x)
+    for (int y = 0; y < 35 && !lettering; ++y) lettering = image.pixelColor(x, y) == Qt::white;
+  EXPECT_TRUE(lettering);
+}
+
+TEST_F(StatusWindowTest, ElementsUseTheirPixelFonts) {
+  auto window = MakeWindow();
+  const struct {
+    const char* name;
+    int pixels;
+    bool bold;
+  } fonts[] = {{"DurumMesaji", 17, true}, {"RE_Log1", 11, false}, {"pnlUygula", 15, true}, {"FrmDAzizud", 11, false}};
+  const bool tahoma = QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+  for (const auto& font : fonts) {
+    SCOPED_TRACE(font.name);
+    QWidget* widget = font.name == std::string("FrmDAzizud") ? window.get() : Element<QWidget>(*window, font.name);
+    EXPECT_EQ(widget->font().pixelSize(), font.pixels);
+    EXPECT_EQ(widget->font().bold(), font.bold);
+    if (tahoma) {
+      EXPECT_EQ(QFontInfo(widget->font()).family(), "Tahoma");
+    }
+  }
+}
+
+TEST_F(StatusWindowTest, LongStatusWrapsOntoTwoCentredLines) {
+  auto window = MakeWindow();
+  window->SetStatus(kLongStatus);
+  const QImage image = Render(*window);
+  // Rows of the label (y 35..74) that hold white text, grouped into bands, each with the
+  // horizontal extent of its white pixels.
+  struct Band {
+    int first_row, last_row, left, right;
+  };
+  std::vector<Band> bands;
+  for (int y = 35; y < 75; ++y) {
+    int left = -1, right = -1;
+    for (int x = 0; x < 488; ++x) {
+      if (image.pixelColor(x, y) == Qt::white) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    }
+    if (left < 0) continue;
+    if (!bands.empty() && bands.back().last_row >= y - 2) {
+      Band& band = bands.back();
+      band.last_row = y;
+      band.left = std::min(band.left, left);
+      band.right = std::max(band.right, right);
+    } else {
+      bands.push_back({y, y, left, right});
+    }
+  }
+  ASSERT_EQ(bands.size(), 2u);
+  for (const Band& band : bands) {
+    SCOPED_TRACE(band.first_row);
+    EXPECT_NEAR(band.left + band.right, 487, 4);  // centred on the 488-px width
+  }
+  const QRect block = Element<StatusLabel>(*window, "DurumMesaji")->TextBlock();
+  EXPECT_GT(block.height(), 40);
+  EXPECT_EQ(block.top(), (40 - block.height()) / 2);
+}
+
+TEST_F(StatusWindowTest, ShortStatusIsCentredVertically) {
+  auto window = MakeWindow();
+  window->SetStatus("E-Fatura Gönderiliyor...");
+  const QRect block = Element<StatusLabel>(*window, "DurumMesaji")->TextBlock();
+  EXPECT_LT(block.height(), 40);
+  EXPECT_EQ(block.top(), (40 - block.height()) / 2);
+}
+
+TEST_F(StatusWindowTest, FormShowReadsSettingsAndEntersTheWait) {
+  WriteSettings("[velmora]\r\nUSER=ali\r\npass=a=b&c\r\nvergino=1234567890\r\ngondericimail=fatura@example.com\r\n");
+  auto window = MakeWindow();
+  window->FormShow();
+  EXPECT_TRUE(errors_.empty());
+  const SenderState& form = window->Form();
+  EXPECT_EQ(form.user, "ali");
+  EXPECT_EQ(form.pass, "a=b&c");
+  EXPECT_EQ(form.vergino, "1234567890");
+  EXPECT_EQ(form.from_mail, "fatura@example.com");
+  EXPECT_EQ(form.lis, "");
+  EXPECT_TRUE(IsBuiltInLogo(*window));
+  EXPECT_EQ(window->StatusText(), "E-Fatura Gönderiliyor...");
+  EXPECT_FALSE(window->BarEnabled());
+  EXPECT_EQ(window->BarCaption(), "");
+  EXPECT_EQ(window->ErrorText(), "");
+  EXPECT_TRUE(window->StartTimerActive());
+  EXPECT_EQ(runs_, 0);
+}
+
+TEST_F(StatusWindowTest, LisPicksTheLogoByExactValue) {
+  WritePng(folder_.File("Icons/bayi_velmora.png"), 200, 50, Qt::red);
+  WritePng(folder_.File("Icons/bayi_korvena.png"), 133, 35, Qt::blue);
+  const struct {
+    const char* lis;
+    int width;
+    QColor colour;  // at the logo's top-left; invalid: the built-in logo
+  } cases[] = {
+      {"1", 200, Qt::red}, {"2", 133, Qt::blue}, {"", 133, {}}, {"01", 133, {}},
+      {" 1", 133, {}},     {"1 ", 133, {}},      {"3", 133, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("lis=\"") + c.lis + "\"");
+    WriteSettings(std::string("lis=") + c.lis + "\n");
+    auto window = MakeWindow();
+    window->FormShow();
+    EXPECT_TRUE(errors_.empty());
+    auto* logo = Element<LogoView>(*window, "imgFirma");
+    EXPECT_EQ(logo->geometry(), QRect(0, 0, c.width, 35));
+    EXPECT_EQ(IsBuiltInLogo(*window), !c.colour.isValid());
+    if (c.colour.isValid()) {
+      const QImage image = Render(*window);
+      EXPECT_EQ(image.pixelColor(0, 0), c.colour);
+      EXPECT_EQ(image.pixelColor(c.width - 1, 34), c.colour);  // squeezed to 35 px, not cut
+      EXPECT_EQ(image.pixelColor(c.width, 17), kHeader);
+    }
+    EXPECT_TRUE(window->StartTimerActive());
+  }
+}
+
+TEST_F(StatusWindowTest, ShowTimeFailureIsReportedAndNoRunFollows) {
+  folder_.MakeDir("Icons/bayi_velmora.png");
+  folder_.Write("Icons/bayi_korvena.png", "not a picture at all");
+  const std::string missing = folder_.File("Icons/bayi_korvena.png");
+  const struct {
+    const char* settings;
+    bool remove_second_logo;
+    std::string message_starts;
+  } cases[] = {
+      {"lis=2\n", true, "Cannot open file \"" + missing + "\". No such file or directory"},
+      {"lis=1\n", false, "Cannot open file \"" + folder_.File("Icons/bayi_velmora.png") + "\". Is a directory"},
+      {"lis=2\n", false, "The file \"" + missing + "\" is not a valid PNG picture: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message_starts);
+    if (c.remove_second_logo) QFile::remove(QString::fromStdString(missing));
+    if (!c.remove_second_logo && !folder_.Exists("Icons/bayi_korvena.png"))
+      folder_.Write("Icons/bayi_korvena.png", "not a picture at all");
+    WriteSettings(c.settings);
+    errors_.clear();
+    visible_at_error_ = true;
+    auto window = MakeWindow();
+    window->ShowMainWindow();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].rfind(c.message_starts, 0), 0u) << errors_[0];
+    EXPECT_FALSE(visible_at_error_);  // the box comes before the window appears
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(IsBuiltInLogo(*window));
+    EXPECT_EQ(window->StatusText(), "");
+    EXPECT_TRUE(window->BarEnabled());
+    EXPECT_EQ(window->BarCaption(), "");
+    EXPECT_FALSE(window->StartTimerActive());
+
+    QTest::mouseClick(Element<QWidget>(*window, "pnlUygula"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(runs_, 0);
+  }
+}
+
+TEST_F(StatusWindowTest, ErrorBoxTakesPlainTextAndAppendsByItsRule) {
+  const struct {
+    const char* start;
+    std::vector<std::string> lines;
+    const char* expected;
+  } cases[] = {
+      {"", {"R"}, "R\n"},
+      {"D", {"", "R"}, "D\nR\n"},
+      {"D\n", {"", "R"}, "D\n\nR\n"},
+      {"", {"", "R"}, "\nR\n"},
+      {"D", {"", ""}, "D\n\n"},
+      {"<b>ERROR</b> & ş", {"<i>x</i>"}, "<b>ERROR</b> & ş\n<i>x</i>"},
+  };
+  auto window = MakeWindow();
+  auto* box = Element<QPlainTextEdit>(*window, "RE_Log1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    window->SetErrorText(c.start);
+    for (const std::string& line : c.lines) window->AppendErrorLine(line);
+    EXPECT_EQ(window->ErrorText(), c.expected);
+    EXPECT_EQ(box->toPlainText().toStdString(), c.expected);
+  }
+  EXPECT_FALSE(box->isReadOnly());
+  EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+}
+
+TEST_F(StatusWindowTest, ErrorBoxHasTheFocusWhenTheWindowIsActive) {
+  auto window = MakeWindow();
+  window->ShowMainWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 2000));
+  EXPECT_EQ(QApplication::focusWidget(), Element<QWidget>(*window, "RE_Log1"));
+  for (const char* name : {"Panel7", "imgFirma", "DurumMesaji", "pnlUygula"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Element<QWidget>(*window, name)->focusPolicy(), Qt::NoFocus);
+  }
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  EXPECT_EQ(window->pos(), StartPosition(screen->availableGeometry(), screen->virtualGeometry(), QSize(488, 229)));
+}
+
+TEST_F(StatusWindowTest, DisabledBarLooksTheSameAndIgnoresClicks) {
+  auto window = MakeWindow();
+  window->ShowMainWindow();
+  auto* bar = Element<BottomBar>(*window, "pnlUygula");
+  window->SetBarCaption("TAMAM");
+  const QImage disabled = Render(*bar);
+  EXPECT_FALSE(bar->testAttribute(Qt::WA_SetCursor));  // the window's arrow shows through
+  QTest::mouseClick(bar, Qt::LeftButton);
+  EXPECT_TRUE(window->isVisible());
+
+  window->EnableBar();
+  EXPECT_EQ(Render(*bar), disabled);
+  EXPECT_EQ(bar->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(disabled.pixelColor(2, 2), kGreen);
+  bool caption = false;
+  for (int x = 0; x < disabled.width() && !caption; ++x) caption = disabled.pixelColor(x, 20) == Qt::white;
+  EXPECT_TRUE(caption);
+  EXPECT_EQ(runs_, 0);
+}
+
+TEST_F(StatusWindowTest, ClickOnTheEnabledBarEndsTheProgramWithStatusZero) {
+  auto window = MakeWindow();
+  window->ShowMainWindow();
+  window->EnableBar();
+  window->SetBarCaption("TAMAM");
+  QTimer::singleShot(0, window.get(), [&] { QTest::mouseClick(Element<QWidget>(*window, "pnlUygula"), Qt::LeftButton); });
+  QTimer guard;  // only fires when the click failed to end the loop
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  guard.start(2000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(runs_, 0);
+}
+
+TEST_F(StatusWindowTest, TheTickRunsTheSendOnce) {
+  auto window = MakeWindow();
+  auto* timer = Element<QTimer>(*window, "Timer2");
+  timer->setInterval(1);  // the wait itself is not under test here
+  window->FormShow();
+  QSignalSpy tick(timer, &QTimer::timeout);
+  ASSERT_TRUE(tick.wait(2000));
+  EXPECT_EQ(runs_, 1);
+  EXPECT_FALSE(window->StartTimerActive());  // single shot: nothing left to tick
+}
+
+TEST_F(StatusWindowTest, CloseDuringTheWaitMeansNoRun) {
+  auto window = MakeWindow();
+  window->ShowMainWindow();
+  ASSERT_TRUE(window->StartTimerActive());
+  window->close();
+  EXPECT_FALSE(window->StartTimerActive());
+  EXPECT_EQ(runs_, 0);
+}
+
+TEST_F(StatusWindowTest, DisplayOperationsChangeTheWindow) {
+  auto window = MakeWindow();
+  window->FormShow();
+  window->StopStartTimer();
+  EXPECT_FALSE(window->StartTimerActive());
+  window->StopTimer1();
+  window->EnableBar();
+  window->SetBarCaption("TAMAM");
+  window->SetStatus("Gönderim başarılı. Dosya indirildi.");
+  EXPECT_TRUE(window->BarEnabled());
+  EXPECT_EQ(window->BarCaption(), "TAMAM");
+  EXPECT_EQ(window->StatusText(), "Gönderim başarılı. Dosya indirildi.");
+
+  const std::string buffer = std::string("JVBERi0x\r\nLjQK\n ş\0x", 20);
+  window->StoreBufferText(buffer);
+  EXPECT_EQ(window->BufferText(), buffer);
+
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  window->BusyCursorOff();  // unbalanced: nothing to restore
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  window->BusyCursorOn();
+  const QCursor* busy = QGuiApplication::overrideCursor();
+  ASSERT_NE(busy, nullptr);
+  EXPECT_EQ(busy->shape(), Qt::BitmapCursor);
+  EXPECT_EQ(busy->hotSpot(), QPoint(0, 0));
+  EXPECT_EQ(busy->pixmap().size(), QSize(32, 32));
+  window->BusyCursorOff();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(ErrorBoxTest, TitleAndTextRules) {
+  const struct {
+    const char* file_name;
+    const char* title;
+  } titles[] = {{"dazizud", "Dazizud"}, {"DAzizud.exe", "Dazizud"}, {"my.app.bin", "My"}, {"", ""}, {".hidden", ""}};
+  for (const auto& t : titles) {
+    SCOPED_TRACE(t.file_name);
+    EXPECT_EQ(ProgramTitle(t.file_name), t.title);
+  }
+  const struct {
+    const char* message;
+    const char* text;
+  } texts[] = {{"Cannot open file \"x\". No such file or directory", "Cannot open file \"x\". No such file or directory."},
+               {"Done.", "Done."},
+               {"Stop!", "Stop!"},
+               {"ends with a comma,", "ends with a comma,"},
+               {"Gönderilemedi ş", "Gönderilemedi ş."},
+               {"", ""}};
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.message);
+    EXPECT_EQ(ErrorBoxText(t.message), t.text);
+  }
+}
+
+TEST(PlacementTest, CentresOnTheWorkAreaAndStaysOnTheDesktop) {
+  const struct {
+    QRect work_area, desktop;
+    QPoint expected;
+  } cases[] = {
+      {{0, 0, 1920, 1040}, {0, 0, 1920, 1080}, {716, 405}},
+      {{0, 0, 1921, 1041}, {0, 0, 1921, 1080}, {716, 406}},           // truncated
+      {{0, 0, 400, 200}, {0, 0, 400, 200}, {0, 0}},                   // raised to the edges
+      {{0, 0, 401, 200}, {-1000, -50, 2000, 300}, {-43, -14}},        // toward zero, not down
+      {{100, 40, 1820, 1040}, {0, 0, 1920, 1080}, {666, 405}},        // the size counts, not the origin
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected.x());
+    EXPECT_EQ(StartPosition(c.work_area, c.desktop, QSize(488, 229)), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace dazizud
