@@ -224,6 +224,8 @@ class Connection {
       answer.reason = rule.reason;
     }
     if (rule.replace_content_type) answer.content_type = rule.content_type;
+    // A HEAD answer carries the headers of the full answer and no body.
+    const bool head_only = reading.request.method == "HEAD";
     const bool keep_alive = reading.keep_alive && !rule.truncate && !rule.reset;
     if (rule.oversize) return Oversize(answer, operation, *rule.oversize, rule.oversize_chunked, keep_alive);
 
@@ -234,7 +236,7 @@ class Connection {
       io_.Close();
       return false;
     }
-    const std::string bytes = Head(answer, answer.body.size(), keep_alive) + answer.body;
+    const std::string bytes = Head(answer, answer.body.size(), keep_alive) + (head_only ? std::string() : answer.body);
     if (rule.reset) {
       io_.Write(net::buffer(bytes.data(), bytes.size() / 2), ec);
       io_.Reset();

@@ -68,10 +68,12 @@ class Client {
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
     if (std::string(method) == "POST") {
+      curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
       curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
       curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     } else {
       curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+      curl_easy_setopt(c, CURLOPT_NOBODY, std::string(method) == "HEAD" ? 1L : 0L);
     }
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 2000L);
@@ -338,6 +340,7 @@ TEST(StandinTest, AnswersBadRequestsLikeTheHostingStack) {
     const char* in_body;  // expected piece of the answer body ("" for none)
   } cases[] = {
       {"GET", "GET", "/DAzizudEDM/DAzizudEDM.svc", "", "", "", 405, ""},
+      {"HEAD", "HEAD", "/DAzizudEDM/DAzizudEDM.svc", "", "", "", 405, ""},
       {"unknown path", "POST", "/other.svc", "LoginRequest", "text/xml", login, 404, ""},
       {"not XML", "POST", "/DAzizudEDM/DAzizudEDM.svc", "LoginRequest", "text/xml", "{\"json\":1}", 400, ""},
       {"JSON content type", "POST", "/DAzizudEDM/DAzizudEDM.svc", "LoginRequest", "application/json", login, 415, ""},
