@@ -2,7 +2,6 @@
 
 #include <libxml/tree.h>
 
-#include <cstring>
 #include <optional>
 #include <vector>
 
