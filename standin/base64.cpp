@@ -46,33 +46,40 @@ std::string Base64Encode(std::string_view bytes) {
 }
 
 std::optional<std::string> Base64Decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
+  // Written straight into a buffer of the largest possible size, trimmed at the end: a
+  // 27 MB request content decodes in one pass without growing a string.
+  std::string out(text.size() / 4 * 3 + 3, '\0');
+  char* write = out.data();
   uint32_t group = 0;
   int count = 0;    // significant characters in the current group
   int padding = 0;  // '=' seen; only allowed to close the very last group
   for (char c : text) {
-    if (IsBlank(c)) continue;
-    if (padding > 0 && c != '=') return std::nullopt;  // data after the closing padding
-    if (c == '=') {
-      if (count < 2) return std::nullopt;
-      ++padding;
-      group <<= 6;
-    } else {
-      const int8_t value = kDecode[static_cast<unsigned char>(c)];
-      if (value < 0) return std::nullopt;
+    const int8_t value = kDecode[static_cast<unsigned char>(c)];
+    if (value >= 0 && padding == 0) {
       group = group << 6 | static_cast<uint32_t>(value);
+      if (++count == 4) {
+        *write++ = static_cast<char>(group >> 16 & 0xFF);
+        *write++ = static_cast<char>(group >> 8 & 0xFF);
+        *write++ = static_cast<char>(group & 0xFF);
+        count = 0;
+        group = 0;
+      }
+      continue;
     }
+    if (IsBlank(c)) continue;
+    if (c != '=' || count < 2 || padding == 3) return std::nullopt;  // foreign, misplaced or after the end
+    ++padding;
+    group <<= 6;
     if (++count == 4) {
-      out += static_cast<char>(group >> 16 & 0xFF);
-      if (padding < 2) out += static_cast<char>(group >> 8 & 0xFF);
-      if (padding < 1) out += static_cast<char>(group & 0xFF);
-      if (padding > 0) padding = 3;  // closed: nothing but blanks may follow
+      *write++ = static_cast<char>(group >> 16 & 0xFF);
+      if (padding < 2) *write++ = static_cast<char>(group >> 8 & 0xFF);
+      padding = 3;  // closed: nothing but blanks may follow
       count = 0;
       group = 0;
     }
   }
   if (count != 0) return std::nullopt;
+  out.resize(static_cast<size_t>(write - out.data()));
   return out;
 }
 

@@ -75,6 +75,11 @@ std::string Attribute(const xmlNode* node, const char* name) {
 
 std::string Text(const xmlNode* node) {
   if (node == nullptr) return {};
+  // The common case, an element holding one text node (a 27 MB Base64 content among them),
+  // is copied once instead of through libxml2's growing buffer.
+  if (node->type == XML_ELEMENT_NODE && node->children != nullptr && node->children->next == nullptr &&
+      node->children->type == XML_TEXT_NODE && node->children->content != nullptr)
+    return Chars(node->children->content);
   xmlChar* content = xmlNodeGetContent(node);
   if (content == nullptr) return {};
   std::string result = Chars(content);
