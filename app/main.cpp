@@ -6,6 +6,10 @@
 #include "app/fonts.h"
 #include "app/status_window.h"
 #include "files/deployment_settings.h"
+#include "files/shell_opener.h"
+#include "run/environment.h"
+#include "run/send_run.h"
+#include "service/soap_http_transport.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -20,9 +24,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The send run is wired in here: a hook that builds the run's context (transport, clock,
-  // GUID source, opener, deployment) around the window and calls the run with it.
-  dazizud::TFrmDAzizud::SendRunHook send_run;
+  // The send run: its context is built around the window, which holds the sender's state and
+  // is the display the run reports to.
+  dazizud::TSoapHttpTransport transport(deployment);
+  dazizud::SystemClock clock;
+  dazizud::RandomGuidSource guids;
+  dazizud::DesktopShellOpener opener;
+  const dazizud::TFrmDAzizud::SendRunHook send_run = [&](dazizud::TFrmDAzizud& window) {
+    dazizud::RunContext run{window.Form(), window, transport, clock, guids, opener, window.Folder(), deployment};
+    dazizud::Btn_TestClick(run);
+  };
 
   dazizud::TFrmDAzizud FrmDAzizud(dazizud::WorkingFolder(deployment.WorkingFolder), send_run);
   FrmDAzizud.ShowMainWindow();
