@@ -12,6 +12,7 @@
 #include "app/fonts.h"
 #include "app/logo_file.h"
 #include "app/logo_view.h"
+#include "app/native_title.h"
 #include "app/placement.h"
 #include "app/status_label.h"
 #include "files/existing_file.h"
@@ -108,6 +109,7 @@ void TFrmDAzizud::ShowMainWindow() {
   FormShow();
   const QScreen* screen = QGuiApplication::primaryScreen();
   move(StartPosition(screen->availableGeometry(), screen->virtualGeometry(), size()));
+  ClearNativeTitle(*this);
   show();  // a new window maps on top of the stack: no raise needed
   activateWindow();
 }
