@@ -71,7 +71,7 @@ case "$ready" in
 esac
 port="${ready#READY port=}"
 endpoint="https://127.0.0.1:$port/DAzizudEDM/DAzizudEDM.svc"
-echo "stand-in: $endpoint"
+echo "Stand-in: $endpoint"
 
 say "Preparing the demo working folder $demo/DAzizud"
 work="$demo/DAzizud"
@@ -89,13 +89,16 @@ printf '%s\n' "WorkingFolder=$work" "ServiceEndpoint=$endpoint" "TrustedCertific
 
 if [ -z "${DISPLAY:-}" ]; then
   say "No display: starting a virtual one (Xvfb)"
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5> "$demo/xvfb.display" 2>"$demo/xvfb.log" &
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5> "$demo/xvfb.display" 2> "$demo/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$demo/xvfb.display" ] && break
     sleep 0.1
   done
+  [ -s "$demo/xvfb.display" ] || { echo "Xvfb did not start; its log:"; cat "$demo/xvfb.log"; exit 1; }
   export DISPLAY=":$(tr -d '\n' < "$demo/xvfb.display")"
+  mkdir -m 700 "$demo/runtime"
+  export XDG_RUNTIME_DIR="$demo/runtime"
 fi
 
 say "Running the status window on $DISPLAY"
@@ -111,14 +114,20 @@ done
 
 say "Result"
 if [ -f "$pdf" ] && [ -z "$(ls -A "$work/GonderilecekDAzizudlar")" ]; then
-  echo "The PDF landed at: $pdf ($(stat -c %s "$pdf") bytes)"
-  echo "Window status:     Gönderim başarılı. Dosya indirildi."
-  echo "Bottom bar:        TAMAM"
+  echo "The PDF landed at:  $pdf ($(stat -c %s "$pdf") bytes)"
+  echo "Window status:      Gönderim başarılı. Dosya indirildi."
+  echo "Error box:          (empty)"
+  echo "Bottom bar:         TAMAM"
+  echo "Also written:       $work/mukellef1.xml (the receiver lookup's answer),"
+  echo "                    $work/pdfdosyasi.txt (the PDF as Base64)"
+  if command -v pdftotext >/dev/null; then
+    echo "The PDF begins:"
+    pdftotext "$pdf" - | grep -v '^$' | head -n 6 | sed 's/^/    /'
+  fi
 else
-  echo "The run did not finish with a stored PDF; the working folder holds:"
+  echo "The run did not end with a stored PDF. The working folder holds:"
   find "$work" -type f | sort
 fi
-ls -l "$work"
 
 wid=""
 for _ in $(seq 100); do
@@ -126,14 +135,24 @@ for _ in $(seq 100); do
   [ -n "$wid" ] && break
   sleep 0.1
 done
+[ -n "$wid" ] || { echo "The status window was not found on $DISPLAY"; exit 1; }
+sleep 0.5  # the window repaints once the run has returned to its event loop
 screenshot="$demo/window.png"
-import -window root "$screenshot" && echo "Screenshot:        $screenshot"
+import -window root "$screenshot" && echo "Screenshot:         $screenshot"
 
 say "Clicking the green bar"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
+# The bar is 482 x 40 at (3, 186) in the 488 x 229 window: click its middle.
 xdotool mousemove --sync "$((X + 244))" "$((Y + 206))" click 1
 status=0
 wait "$app_pid" || status=$?
 app_pid=""
 echo "The window closed with exit status $status."
+
+kill -TERM "$standin_pid"
+standin_status=0
+wait "$standin_pid" || standin_status=$?
+standin_pid=""
+echo "The stand-in stopped with exit status $standin_status."
+echo "Everything of this demo is in $demo"
 [ "$status" -eq 0 ]
