@@ -310,37 +310,47 @@ struct Server::Impl {
   void AcceptLoop() {
     for (;;) {
       error_code ec;
-      tcp::socket socket(io_context);
-      acceptor.accept(socket, ec);
+      auto socket = std::make_unique<tcp::socket>(io_context);
+      acceptor.accept(*socket, ec);
       if (stopping) return;
-      if (ec) continue;
-      socket.set_option(tcp::no_delay(true), ec);
+      if (ec) {
+        // Out of descriptors or a connection reset while queued: try again a moment later.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      socket->set_option(tcp::no_delay(true), ec);
       const int serial = log.NewConnection();
       std::lock_guard lock(mutex);
       ++active;
-      open_fds.insert(socket.native_handle());
+      open_fds.insert(socket->native_handle());
       std::thread([this, serial, s = std::move(socket)]() mutable { ServeConnection(std::move(s), serial); }).detach();
     }
   }
 
-  void ServeConnection(tcp::socket socket, int serial) {
+  void ServeConnection(std::unique_ptr<tcp::socket> socket, int serial) {
+    const int fd = socket->native_handle();  // the connection may close the socket itself
     try {
       if (tls) {
-        TlsIo io(socket, *tls_context);
+        TlsIo io(*socket, *tls_context);
         if (io.Handshake()) Connection(io, serial, service, log, faults).Serve();
       } else {
-        PlainIo io(socket);
+        PlainIo io(*socket);
         Connection(io, serial, service, log, faults).Serve();
       }
     } catch (const std::exception& e) {
       std::cerr << "dazizud-standin: connection " << serial << ": " << e.what() << '\n';
     }
+    {
+      std::lock_guard lock(mutex);
+      // The descriptor leaves the registry before it is closed, so Stop never touches a
+      // number the system has handed out again.
+      open_fds.erase(fd);
+      error_code ignored;
+      socket->close(ignored);
+    }
+    // The socket belongs to io_context: it must be gone before Stop may let the server go.
+    socket.reset();
     std::lock_guard lock(mutex);
-    // The descriptor leaves the registry before it is closed, so Stop never touches a
-    // number the system has handed out again.
-    open_fds.erase(socket.native_handle());
-    error_code ignored;
-    socket.close(ignored);
     if (--active == 0) idle.notify_all();
   }
 
