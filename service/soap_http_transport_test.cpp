@@ -290,6 +290,16 @@ TEST(SoapHttpTransport, OnlyTheSubmissionTakesAConnectionOfItsOwn) {
   EXPECT_EQ(requests[3].connection, requests[0].connection);
 }
 
+TEST(SoapHttpTransport, AnotherEndpointClosesTheKeptConnection) {
+  StandinProcess first;
+  StandinProcess second;
+  TSoapHttpTransport transport(TestSettings());
+  Post(transport, first.Endpoint(), LoginBody(testing::kUser));
+  Post(transport, second.Endpoint(), LoginBody(testing::kUser));
+  Post(transport, first.Endpoint(), LoginBody(testing::kUser));
+  EXPECT_EQ(first.ConnectionsAccepted(), 2);
+}
+
 TEST(SoapHttpTransport, AfterAFailureTheNextExchangeConnectsAnew) {
   StandinProcess standin;
   TSoapHttpTransport transport(TestSettings());
