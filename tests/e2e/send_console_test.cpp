@@ -2,9 +2,6 @@
 // way a run can end, each checked by exit status, printed texts, the requests the
 // integrator received, the files of the working folder and what was opened or started.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +13,7 @@
 #include "service/answer_judging.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/invoice_fixture.h"
+#include "tests/e2e/refusing_port.h"
 #include "tests/e2e/wait_for_file.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
@@ -65,28 +63,6 @@ std::vector<std::string> Operations(const StandinProcess& standin) {
   }
   return actions;
 }
-
-// A loopback port that refuses connections: bound, never listening, held for the test.
-class RefusingPort {
- public:
-  RefusingPort() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~RefusingPort() { close(fd_); }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  int Port() const { return port_; }
-
- private:
-  int fd_;
-  int port_ = 0;
-};
 
 struct Row {
   const char* name = "";
@@ -168,6 +144,15 @@ const Row kRows[] = {
      .outputs = {kPdf, "pdfdosyasi.txt"},
      .outbox_after = {kSecond},
      .opened = "DuvIveZiz"},
+    // No lookup, the invoice goes out without receiver, and the integrator has no PDF under
+    // the empty invoice number: the document stays.
+    {.name = "NoReceiverFile",
+     .outbox = {{kFirst, kFirstUuid}},
+     .exit_status = 3,
+     .status = kFailed,
+     .operations = kWholeRun,
+     .outbox_after = {kFirst},
+     .error_is_message = true},
     {.name = "EmptyOutbox",
      .receiver_file = Receiver("var"),
      .exit_status = 2,

@@ -1,0 +1,142 @@
+// The status window in-process (offscreen) with the real send run against the stand-in over
+// HTTPS: the start timer's tick runs it, and the window shows how it ended. Only the desktop
+// opener is replaced, by one that records what it was asked to open.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/fonts.h"
+#include "app/status_window.h"
+#include "run/send_run.h"
+#include "service/answer_judging.h"
+#include "service/soap_http_transport.h"
+#include "tests/e2e/invoice_fixture.h"
+#include "tests/e2e/refusing_port.h"
+#include "tests/support/standin_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace dazizud {
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "window_run_test";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+    RegisterWindowFonts();
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+constexpr const char* kUuid = "7D3F9A10-2B4C-4E6D-8F01-23456789ABCD";
+constexpr const char* kNumber = "VLM2024000000099";
+constexpr const char* kDocument = "GonderilecekDAzizudlar/fatura.xml";
+
+class RecordingOpener : public ShellOpener {
+ public:
+  void Open(const std::string& path) override { opened.push_back(path); }
+  std::vector<std::string> opened;
+};
+
+struct Row {
+  const char* name = "";
+  const char* receiver_tax_number = testing::kReceiverTaxNumber;
+  const char* submission_fault = "";  // the stand-in's fault text for SendInvoiceRequest
+  bool unreachable = false;
+  // What the window shows afterwards.
+  std::string status = "";
+  std::string error_text = "";  // exact, unless error_is_message
+  bool error_is_message = false;
+  bool sent = false;  // PDF stored and opened, document deleted
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+const Row kRows[] = {
+    {.name = "Sent", .status = "Gönderim başarılı. Dosya indirildi.", .sent = true},
+    {.name = "Rejected",
+     .receiver_tax_number = testing::kUnknownTaxNumber,
+     .submission_fault = "fault=11013",
+     .status = "Dosya gönderimde hata var.",
+     .error_text = "Erişimi engellendi!\n" + std::string(kNobodyListedMessage) + "\n"},
+    {.name = "Unreachable", .unreachable = true, .status = kRunFailedStatus, .error_is_message = true},
+};
+
+class WindowRun : public ::testing::TestWithParam<Row> {
+ protected:
+  WindowRun() {
+    dir_.MakeDir("GonderilecekDAzizudlar");
+    dir_.MakeDir("Faturalar");
+    dir_.Write("Velmora.ini", std::string("user=") + testing::kUser + "\npass=" + testing::kPassword + "\nvergino=" +
+                                  testing::kSenderTaxNumber + "\ngondericimail=" + testing::kSenderAlias + "\n");
+    dir_.Write(kDocument, testing::SmallInvoice(kUuid, kNumber));
+  }
+
+  testing::TempDir dir_;
+  testing::StandinProcess standin_;
+};
+
+TEST_P(WindowRun, TheTickRunsTheSendAndTheWindowShowsTheOutcome) {
+  const Row& row = GetParam();
+  dir_.Write("alicibilgileri.ini",
+             std::string("vkntckn=") + row.receiver_tax_number + "\nfaturano=" + kNumber + "\nvknvarmi=var\n");
+  if (*row.submission_fault != '\0') standin_.SetFault("SendInvoiceRequest", row.submission_fault);
+  DeploymentSettings deployment;
+  deployment.WorkingFolder = dir_.Path();
+  const testing::RefusingPort refusing;
+  deployment.ServiceEndpoint =
+      row.unreachable ? "https://127.0.0.1:" + std::to_string(refusing.Port()) + "/DAzizudEDM/DAzizudEDM.svc"
+                      : standin_.Endpoint();
+  deployment.TrustedCertificates = testing::TestCa::Get().CaFile();
+  deployment.ConnectTimeout = 2;
+  deployment.StallTimeout = 2;
+  TSoapHttpTransport transport(deployment);
+  SystemClock clock;
+  RandomGuidSource guids;
+  RecordingOpener opener;
+  TFrmDAzizud window(WorkingFolder(dir_.Path()), [&](TFrmDAzizud& frame) {
+    RunContext run{frame.Form(), frame, transport, clock, guids, opener, frame.Folder(), deployment};
+    Btn_TestClick(run);
+  });
+  auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer2"));
+  ASSERT_NE(timer, nullptr);
+  timer->setInterval(1);  // the three seconds' wait is the window's own test
+  window.FormShow();
+  QSignalSpy tick(timer, &QTimer::timeout);
+  ASSERT_TRUE(tick.wait(5000));
+
+  EXPECT_EQ(window.StatusText(), row.status);
+  if (row.error_is_message) {
+    EXPECT_NE(window.ErrorText().find("Couldn't connect"), std::string::npos) << window.ErrorText();
+  } else {
+    EXPECT_EQ(window.ErrorText(), row.error_text);
+  }
+  EXPECT_TRUE(window.BarEnabled());
+  EXPECT_EQ(window.BarCaption(), "TAMAM");
+  EXPECT_FALSE(window.StartTimerActive());
+  EXPECT_EQ(dir_.Exists(kDocument), !row.sent);
+  EXPECT_EQ(dir_.Exists(std::string("Faturalar/") + kNumber + ".pdf"), row.sent);
+  const std::vector<std::string> expected_opened =
+      row.sent ? std::vector<std::string>{dir_.File(std::string("Faturalar/") + kNumber + ".pdf")}
+               : std::vector<std::string>{};
+  EXPECT_EQ(opener.opened, expected_opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WindowRun, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& row_info) {
+                           return std::string(row_info.param.name);
+                         });
+
+}  // namespace
+}  // namespace dazizud
