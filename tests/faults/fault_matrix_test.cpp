@@ -1,0 +1,171 @@
+// The real dazizud-send against the stand-in with one fault at one of the four operations:
+// whatever goes wrong, the program ends by itself within the time-outs, says what happened,
+// and the document leaves the outbox only when its PDF is stored. Each run appends a row to
+// the file named by DAZIZUD_FAULT_MATRIX_OUT when that is set (scripts/fault-matrix.sh turns
+// the rows into docs/fault-matrix.md).
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/invoice_fixture.h"
+#include "tests/faults/gate_relay.h"
+#include "tests/faults/send_installation.h"
+#include "tests/support/standin_process.h"
+
+namespace dazizud::testing {
+namespace {
+
+constexpr const char* kInvoiceNumber = "FLT2024000000001";
+constexpr std::uint64_t kMaxResponseBytes = 1 << 20;
+const std::string kPdf = std::string("Faturalar/") + kInvoiceNumber + ".pdf";
+
+const std::vector<std::string> kOperations = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest",
+                                              "GetInvoiceRequest"};
+
+const std::vector<std::string> kStatuses = {
+    "Gönderim başarılı. Dosya indirildi.", "Dosya gönderimde hata var.", "Gönderilecek dosya bulunamadı",
+    "Gönderilecek dosya bulunamadı. Faturayı oluşturduğunuzdan emin olunuz."};
+
+struct Fault {
+  const char* name;
+  const char* spec;  // the stand-in's fault text; empty for the refused connection
+};
+
+const Fault kFaults[] = {
+    {"RefusedConnection", ""},
+    {"ResetHalfway", "reset"},
+    {"StallPastTimeout", "stall"},
+    {"NotFound404", "status=404 Not Found"},
+    {"Unavailable503", "status=503 Service Unavailable"},
+    {"Fault500", "fault=10005"},
+    {"TextHtml", "content-type=text/html"},
+    {"InvalidUtf8", "invalid-utf8"},
+    {"TruncatedAnswer", "truncate"},
+    {"OversizedAnswer", "oversize=4000000"},
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+// A loopback port where nothing listens: bound, never listening, held for the test.
+class ClosedPort {
+ public:
+  ClosedPort() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~ClosedPort() { close(fd_); }
+  ClosedPort(const ClosedPort&) = delete;
+  ClosedPort& operator=(const ClosedPort&) = delete;
+  int Port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string Uuid(int serial) {
+  char text[40];
+  std::snprintf(text, sizeof text, "6A1F0C2E-9B3D-4E5F-8A7B-%012d", serial);
+  return text;
+}
+
+void Record(const std::string& operation, const Fault& fault, const SendResult& result, bool kept, bool pdf) {
+  const char* out = std::getenv("DAZIZUD_FAULT_MATRIX_OUT");
+  if (out == nullptr) return;
+  const std::vector<std::string> lines = Lines(result.output);
+  std::string message;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (!lines[i].empty()) message += (message.empty() ? "" : " / ") + lines[i];
+  }
+  std::ofstream(out, std::ios::app) << operation << '\t' << fault.name << '\t' << result.exit_status << '\t'
+                                    << (lines.empty() ? "" : lines[0]) << '\t' << message << '\t'
+                                    << (kept ? "kept" : "deleted") << '\t' << (pdf ? "stored" : "none") << '\n';
+}
+
+class FaultMatrix : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(FaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdfIsStored) {
+  const Fault& fault = GetParam();
+  const bool refused = std::string(fault.spec).empty();
+  // The refused connection needs to see the operations, so it runs over plain HTTP.
+  StandinOptions options;
+  options.tls = !refused;
+  StandinProcess standin(options);
+  for (std::size_t i = 0; i < kOperations.size(); ++i) {
+    const std::string& operation = kOperations[i];
+    SCOPED_TRACE(operation + " with " + fault.name);
+    ClosedPort closed;
+    std::unique_ptr<GateRelay> gate;
+    std::string endpoint = standin.Endpoint();
+    if (refused) {
+      int port = closed.Port();
+      if (i > 0) {
+        gate = std::make_unique<GateRelay>(standin.Port(), kOperations[i - 1]);
+        port = gate->Port();
+      }
+      endpoint = "http://127.0.0.1:" + std::to_string(port) + "/DAzizudEDM/DAzizudEDM.svc";
+    } else {
+      standin.ClearFaults();
+      standin.SetFault(operation, fault.spec);
+    }
+    SendDeployment deployment;
+    deployment.endpoint = endpoint;
+    deployment.connect_timeout = 1;
+    deployment.stall_timeout = 1;
+    deployment.max_response_bytes = kMaxResponseBytes;
+    SendInstallation install(deployment);
+    install.WriteAccount(kUser, kPassword);
+    install.WriteReceiver(kInvoiceNumber, "var");
+    install.Write("GonderilecekDAzizudlar/fatura.xml", SmallInvoice(Uuid(static_cast<int>(i) + 1), kInvoiceNumber));
+
+    const SendResult result = install.Run();
+
+    ASSERT_FALSE(result.hung) << result.output;
+    ASSERT_EQ(result.signal, 0) << result.output;
+    const std::vector<std::string> lines = Lines(result.output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(std::find(kStatuses.begin(), kStatuses.end(), lines[0]), kStatuses.end()) << result.output;
+    EXPECT_NE(result.exit_status, 0) << result.output;  // every fault here ends the run short
+    if (result.exit_status == 3) {
+      // The failure's own message is shown below the status.
+      EXPECT_TRUE(std::any_of(lines.begin() + 1, lines.end(), [](const std::string& line) { return !line.empty(); }))
+          << result.output;
+    }
+    const bool pdf = install.Exists(kPdf);
+    const bool kept = install.Outbox() == std::vector<std::string>{"fatura.xml"};
+    EXPECT_TRUE(kept || pdf) << "the document is gone without its PDF\n" << result.output;
+    Record(operation, fault, result, kept, pdf);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace dazizud::testing
