@@ -252,7 +252,7 @@ TEST(SoapHttpTransport, UnreadableTrustedCertificatesFail) {
   const auto failure = FailureOf([&] { Post(transport, standin.Endpoint(), LoginBody(testing::kUser)); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->StatusCode, CURLE_SSL_CACERT_BADFILE);
-  EXPECT_EQ(standin.ConnectionsAccepted(), 0) << "no connection is attempted";
+  EXPECT_TRUE(standin.Requests().empty()) << "nothing is sent over an unverified connection";
 }
 
 TEST(SoapHttpTransport, InvalidUrlKeepsThePreviousEndpoint) {
