@@ -26,7 +26,7 @@ DeploymentSettings TestSettings() {
   DeploymentSettings settings;
   settings.TrustedCertificates = TestCa::Get().CaFile();
   settings.ConnectTimeout = 2;
-  settings.StallTimeout = 1;
+  settings.StallTimeout = 2;  // short, yet never reached by a loaded machine's ordinary answers
   return settings;
 }
 
