@@ -7,14 +7,13 @@
 namespace dazizud {
 namespace {
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
 std::string ProgramTitle(std::string_view executable_file_name) {
   std::string title(executable_file_name.substr(0, executable_file_name.find('.')));
-  for (std::size_t i = 0; i < title.size(); ++i) title[i] = i == 0 ? AsciiUpper(title[i]) : AsciiLower(title[i]);
+  for (std::size_t i = 1; i < title.size(); ++i) title[i] = AsciiLower(title[i]);
   return title;
 }
 

@@ -10,8 +10,8 @@ class QWidget;
 namespace dazizud {
 
 // The program's title from its executable's file name: the name up to its first ".", its
-// first character in upper case and every later one in lower case (ASCII letters);
-// "dazizud" gives "Dazizud".
+// first character as it is and every later one in lower case (ASCII letters);
+// "DAzizud.exe" gives "Dazizud", "dazizud" stays "dazizud".
 std::string ProgramTitle(std::string_view executable_file_name);
 
 // The box's text: the message, with "." appended when its last character sorts after "."

@@ -440,7 +440,7 @@ TEST(ErrorBoxTest, TitleAndTextRules) {
   const struct {
     const char* file_name;
     const char* title;
-  } titles[] = {{"dazizud", "Dazizud"}, {"DAzizud.exe", "Dazizud"}, {"my.app.bin", "My"}, {"", ""}, {".hidden", ""}};
+  } titles[] = {{"dazizud", "dazizud"}, {"DAzizud.exe", "Dazizud"}, {"MY.app.bin", "My"}, {"", ""}, {".hidden", ""}};
   for (const auto& t : titles) {
     SCOPED_TRACE(t.file_name);
     EXPECT_EQ(ProgramTitle(t.file_name), t.title);

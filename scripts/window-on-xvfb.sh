@@ -49,7 +49,7 @@ kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=""
 echo "== lis=2 without its logo: error box first"
 printf 'lis=2\n' > "$work/folder/Velmora.ini"
 start
-box=$(window_named '^Dazizud$')
+box=$(window_named '^dazizud$')
 xprop -id "$box" WM_NAME
 import -window root "$out/error-box.png"
 xdotool windowfocus --sync "$box" key Return
