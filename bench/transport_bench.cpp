@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   int rounds = 20;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--verbose") == 0) g_verbose = true;
+    if (std::strcmp(argv[i], "--verbose") == 0) g_verbose = std::atoi(argv[i + 1]) != 0;
   }
   testing::StandinProcess standin;
   const std::vector<Exchange> exchanges = RunExchanges(standin.Endpoint());

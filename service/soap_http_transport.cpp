@@ -1,5 +1,7 @@
 #include "service/soap_http_transport.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <mutex>
 #include <new>
@@ -41,6 +43,16 @@ void InitialiseCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The system's authorities as a hashed folder (one file per certificate, found by subject),
+// when libcurl was built with one and it exists.
+std::string SystemCaFolder() {
+  CurlEasy probe(curl_easy_init());
+  char* folder = nullptr;
+  if (!probe || curl_easy_getinfo(probe.get(), CURLINFO_CAPATH, &folder) != CURLE_OK || folder == nullptr) return {};
+  struct stat status {};
+  return stat(folder, &status) == 0 && S_ISDIR(status.st_mode) ? std::string(folder) : std::string();
+}
+
 }  // namespace
 
 TSoapHttpTransport::TSoapHttpTransport(const DeploymentSettings& settings)
@@ -49,6 +61,7 @@ TSoapHttpTransport::TSoapHttpTransport(const DeploymentSettings& settings)
       stall_timeout_(settings.StallTimeout),
       max_response_bytes_(settings.MaxResponseBytes) {
   InitialiseCurlOnce();
+  system_ca_folder_ = SystemCaFolder();
 }
 
 TSoapHttpTransport::~TSoapHttpTransport() = default;
@@ -152,6 +165,13 @@ void TSoapHttpTransport::PrepareHandle(const std::string& data_msg, CurlSlist& h
   set(CURLOPT_XFERINFODATA, this);
   set(CURLOPT_NOPROGRESS, 0L);
 
+  if (!system_ca_folder_.empty()) {
+    // The same system store as the bundle file, but looked up by subject when needed: parsing
+    // the whole bundle for every new connection costs tens of milliseconds, the folder almost
+    // nothing. Without such a folder libcurl's bundle file stays in use.
+    set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+    set(CURLOPT_CAPATH, system_ca_folder_.c_str());
+  }
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, tls_.accept_invalid_certificates ? 0L : 2L);
   set(CURLOPT_SSL_CTX_FUNCTION, &ConfigureTlsContext);

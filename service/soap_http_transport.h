@@ -91,6 +91,7 @@ class TSoapHttpTransport : public SoapTransport {
   void Disconnect() { handle_.reset(); }
 
   TlsPolicy tls_;
+  std::string system_ca_folder_;  // libcurl's hashed authority folder, empty when it has none
   long connect_timeout_;
   long stall_timeout_;
   std::uint64_t max_response_bytes_;
