@@ -14,10 +14,12 @@
 #include <ctime>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace dazizud::standin {
 namespace {
@@ -320,10 +322,13 @@ struct Server::Impl {
       }
       socket->set_option(tcp::no_delay(true), ec);
       const int serial = log.NewConnection();
+      JoinFinished();
       std::lock_guard lock(mutex);
       ++active;
       open_fds.insert(socket->native_handle());
-      std::thread([this, serial, s = std::move(socket)]() mutable { ServeConnection(std::move(s), serial); }).detach();
+      threads.emplace(serial, std::thread([this, serial, s = std::move(socket)]() mutable {
+                        ServeConnection(std::move(s), serial);
+                      }));
     }
   }
 
@@ -351,7 +356,23 @@ struct Server::Impl {
     // The socket belongs to io_context: it must be gone before Stop may let the server go.
     socket.reset();
     std::lock_guard lock(mutex);
+    finished.push_back(serial);
     if (--active == 0) idle.notify_all();
+  }
+
+  // Threads are joined rather than detached: a thread's library state (libxml2, OpenSSL) is
+  // released only when it has really ended, and the process must not end before that.
+  void JoinFinished() {
+    std::vector<std::thread> done;
+    {
+      std::lock_guard lock(mutex);
+      for (int serial : finished) {
+        done.push_back(std::move(threads.at(serial)));
+        threads.erase(serial);
+      }
+      finished.clear();
+    }
+    for (std::thread& t : done) t.join();
   }
 
   Service& service;
@@ -367,6 +388,8 @@ struct Server::Impl {
   std::condition_variable idle;
   int active = 0;
   std::set<int> open_fds;
+  std::map<int, std::thread> threads;  // by connection serial
+  std::vector<int> finished;           // serials whose thread is ending
 };
 
 Server::Server(const ServerOptions& options, Service& service, RequestLog& log, FaultControl& faults)
@@ -409,6 +432,8 @@ void Server::Stop() {
   std::unique_lock lock(impl_->mutex);
   for (int fd : impl_->open_fds) ::shutdown(fd, SHUT_RDWR);
   impl_->idle.wait(lock, [this] { return impl_->active == 0; });
+  lock.unlock();
+  impl_->JoinFinished();
   error_code ignored;
   impl_->acceptor.close(ignored);
 }
