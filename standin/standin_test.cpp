@@ -508,5 +508,27 @@ TEST(StandinTest, ServesPlainHttpWhenAsked) {
   EXPECT_FALSE(LogIn(client).empty());
 }
 
+TEST(StandinTest, ClockItemSetsTheAcceptanceDay) {
+  StandinProcess standin;
+  standin.SetFault("SendInvoiceRequest", "clock=2020-02-29");
+  Client client(standin);
+  const std::string session = LogIn(client);
+  const std::string content = Base64Lines(InvoiceXml("CCCCCCCC-0000-4000-8000-000000000001", "DMO2020000000001"));
+  ASSERT_EQ(client.Post("SendInvoiceRequest", SendBody(session, content)).status, 200);
+  EXPECT_EQ(client.Post("GetInvoiceRequest", GetBody(session, "DMO2020000000001", "2020-02-29")).status, 200);
+  EXPECT_EQ(ErrorCode(client.Post("GetInvoiceRequest", GetBody(session, "DMO2020000000001", "2020-03-01"))), "11105");
+}
+
+TEST(StandinTest, SessionsEndAfterTheirLifetime) {
+  StandinOptions options;
+  options.config_text = "session_lifetime = 0\n[account]\nuser = a&b\npassword = p<q\n";
+  StandinProcess standin(options);
+  Client client(standin);
+  const Reply login = client.Post("LoginRequest", LoginBody("a&amp;b", "p&lt;q"));
+  const std::string session = Between(login.body, kSessionOpen, "</SESSION_ID>");
+  ASSERT_EQ(session.size(), 36u) << login.body;
+  EXPECT_EQ(ErrorCode(client.Post("CheckUserRequest", CheckUserBody(session, kReceiverTaxNumber))), "10011");
+}
+
 }  // namespace
 }  // namespace dazizud::testing
