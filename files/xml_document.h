@@ -28,8 +28,10 @@ class XmlDocument {
 
   // Loads the file at path. The encoding follows the XML rules: a byte-order mark, else the
   // encoding declaration, else UTF-8. Raises XmlError whose text is three parts joined by
-  // CR LF: the reason, "Line: N" and the first 40 characters of the offending line
-  // (a file that cannot be read gives line 0 and an empty third part).
+  // CR LF: the reason, "Line: N" and the first 40 characters of the offending line (of a line
+  // so long that the parser no longer holds its start, the part it still holds); a file that
+  // cannot be read gives line 0 and an empty third part. The file is read as the parse goes,
+  // never held whole beside the tree.
   static XmlDocument LoadFile(const std::string& path);
 
   // Loads a document from Unicode text in UTF-8. An encoding declaration in it plays no part.
