@@ -119,6 +119,17 @@ TEST(CrashConsistency, KilledRunsNeverLeaveHalfFilesOrLoseTheDocument) {
   RecordProperty("whole_run_ms", static_cast<int>(whole_run.count()));
   RecordProperty("completed_runs", completed);
   RecordProperty("runs_with_pdf", with_pdf);
+  // A kill between creating a temporary and renaming it leaves the temporary behind: hidden,
+  // ending in ".tmp", never taken for a document or a PDF.
+  int temporaries = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(install.Work(""))) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".") && name.ends_with(".tmp")) ++temporaries;
+    EXPECT_FALSE(name.ends_with(".xml") && entry.path().parent_path().filename() == "GonderilecekDAzizudlar" &&
+                 name != "fatura.xml")
+        << name;
+  }
+  RecordProperty("leftover_temporaries", temporaries);
 }
 
 }  // namespace
