@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "files/existing_file.h"
 #include "files/invoice_document.h"

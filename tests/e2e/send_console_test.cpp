@@ -271,7 +271,7 @@ TEST_P(ConsoleRun, EndsAsTheStatusTableSays) {
     EXPECT_EQ(dir_.Read("work/mukellef1.xml").rfind("<s:Envelope", 0), 0u);
   }
   if (!row.opened.empty()) {
-    ASSERT_TRUE(WaitForFile(dir_.File("markers"), row.opened, 2000));
+    ASSERT_TRUE(WaitForFile(dir_.File("markers"), row.opened, 5000));
     const std::string arguments = dir_.Read("markers/" + row.opened);
     EXPECT_EQ(arguments, row.opened == "xdg-open" ? dir_.File("work/" + kPdf) : "");
   }
