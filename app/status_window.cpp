@@ -15,9 +15,8 @@
 #include "app/native_title.h"
 #include "app/placement.h"
 #include "app/status_label.h"
-#include "files/existing_file.h"
-#include "files/settings_file.h"
 #include "run/error_text.h"
+#include "run/sender_settings.h"
 
 namespace dazizud {
 namespace {
@@ -116,15 +115,7 @@ void TFrmDAzizud::ShowMainWindow() {
 
 void TFrmDAzizud::FormShow() {
   try {
-    const std::string settings = folder_.SettingsFile();
-    if (IsExistingFile(settings)) {
-      config = LoadSettingsFile(settings);
-      form_.user = SettingValue(config, "user");
-      form_.pass = SettingValue(config, "pass");
-      form_.vergino = SettingValue(config, "vergino");
-      form_.from_mail = SettingValue(config, "gondericimail");
-      form_.lis = SettingValue(config, "lis");
-    }
+    ReadSenderSettings(folder_, form_);
     if (form_.lis == "1") {
       imgFirma->SetPicture(LoadLogoFile(folder_.FirstDealerLogo()));
     } else if (form_.lis == "2") {

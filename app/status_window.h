@@ -11,7 +11,6 @@
 #include <QWidget>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "files/working_folder.h"
 #include "run/display.h"
@@ -90,7 +89,6 @@ class TFrmDAzizud : public QWidget, public Display {
   SendRunHook send_run_;
   ErrorReporter reporter_;
   SenderState form_;
-  std::vector<std::string> config;  // the lines of the settings file read last
 
   QWidget* Panel7 = nullptr;
   LogoView* imgFirma = nullptr;
