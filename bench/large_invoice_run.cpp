@@ -59,6 +59,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   using namespace dazizud;
   using namespace dazizud::bench;
+  if (const int measured = MeasureMain(argc, argv); measured >= 0) return measured;
   const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 20;
   const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
 

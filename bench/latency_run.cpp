@@ -81,6 +81,7 @@ std::string Action(const LoggedRequest& request) {
 int main(int argc, char** argv) {
   using namespace dazizud;
   using namespace dazizud::bench;
+  if (const int measured = MeasureMain(argc, argv); measured >= 0) return measured;
   const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
   StandinProcess standin;
   LatencyRelay relay(standin.Port(), kOneWay);

@@ -17,7 +17,16 @@ struct Measured {
 // argv[0] is the program's path. Standard input comes from stdin_path (default /dev/null),
 // standard output goes to stdout_path, standard error to /dev/null. An empty environment
 // inherits ours. Raises std::runtime_error when the program cannot be started.
+//
+// The program is started by a fresh copy of this executable (see MeasureMain): a child
+// started straight from a benchmark shares the benchmark's memory until it execs, and the
+// kernel would count that in the child's peak.
 Measured RunMeasured(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                      const std::string& stdout_path = "/dev/null", const std::string& stdin_path = "/dev/null");
+
+// Every benchmark that uses RunMeasured calls this first in main: when the arguments are
+// "--measure REPORT -- PROGRAM ARGS...", it runs the program, writes the measurement to the
+// file REPORT and returns the exit status for main to return; otherwise it returns -1.
+int MeasureMain(int argc, char** argv);
 
 }  // namespace dazizud::bench
