@@ -14,7 +14,6 @@
 
 #include "app/bottom_bar.h"
 #include "app/error_box.h"
-#include "app/fonts.h"
 #include "app/logo_view.h"
 #include "app/placement.h"
 #include "app/status_label.h"
@@ -23,22 +22,7 @@
 namespace dazizud {
 namespace {
 
-// One QApplication for the whole binary, made only when tests run (not when CTest lists them).
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "status_window_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-    RegisterWindowFonts();
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+// The QApplication comes from dazizud_qt_test_environment.
 
 const QColor kGrey(0x80, 0x80, 0x80);
 const QColor kHeader(0x42, 0x67, 0xB2);

@@ -1,15 +1,12 @@
 #include "files/existing_file.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "tests/support/temp_dir.h"
+#include "tests/support/unix_socket.h"
 
 namespace dazizud {
 namespace {
@@ -22,11 +19,7 @@ TEST(ExistingFileTest, OnlyRegularFilesExistLinksFollowed) {
   ASSERT_EQ(::symlink(dir.File("folder").c_str(), dir.File("link-to-folder").c_str()), 0);
   ASSERT_EQ(::symlink(dir.File("gone").c_str(), dir.File("dangling").c_str()), 0);
   ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, dir.File("socket").c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_TRUE(testing::MakeUnixSocket(dir.File("socket")));
 
   const struct {
     std::string path;
@@ -41,7 +34,6 @@ TEST(ExistingFileTest, OnlyRegularFilesExistLinksFollowed) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(IsExistingFile(c.path), c.exists);
   }
-  ::close(fd);
 }
 
 }  // namespace

@@ -1,17 +1,15 @@
 #include "files/outbox.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "files/existing_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unix_socket.h"
 
 namespace dazizud {
 namespace {
@@ -33,16 +31,7 @@ void MakeOutbox(const testing::TempDir& dir, const std::vector<Entry>& entries) 
       case Kind::kFolder: dir.MakeDir("GonderilecekDAzizudlar/" + entry.name); break;
       case Kind::kDanglingLink: ASSERT_EQ(symlink("nowhere.xml", path.c_str()), 0); break;
       case Kind::kFifo: ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); break;
-      case Kind::kSocket: {
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        ASSERT_LT(path.size(), sizeof address.sun_path);
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        close(fd);
-        break;
-      }
+      case Kind::kSocket: ASSERT_TRUE(testing::MakeUnixSocket(path)); break;
     }
   }
 }

@@ -1,14 +1,9 @@
 #include "files/settings_file.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "tests/support/temp_dir.h"
+#include "tests/support/unix_socket.h"
 #include "text/errors.h"
 
 namespace dazizud {
@@ -82,11 +77,7 @@ TEST(SettingsFileTest, AFileThatCannotBeOpenedRaisesTheOpenError) {
   dir.MakeDir("folder.ini");
   // Tests run as root, so permissions cannot refuse an open; a socket at the path does.
   const std::string socket_path = dir.File("socket.ini");
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_TRUE(testing::MakeUnixSocket(socket_path));
 
   const struct {
     std::string path;
@@ -105,7 +96,6 @@ TEST(SettingsFileTest, AFileThatCannotBeOpenedRaisesTheOpenError) {
       EXPECT_EQ(error.what(), c.message);
     }
   }
-  ::close(fd);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "run/text_display.h"
 #include "service/soap_http_transport.h"
 #include "tests/e2e/invoice_fixture.h"
+#include "tests/support/fake_environment.h"
+#include "tests/support/standin_deployment.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,37 +24,6 @@ using testing::TempDir;
 
 constexpr const char* kUuid = "5C0FFEE0-1234-4ABC-8DEF-0123456789AB";
 constexpr const char* kNumber = "VLM2024000000011";
-
-class FixedClock : public Clock {
- public:
-  LocalTime Now() override {
-    LocalTime time;
-    time.year = 2024;
-    time.month = 5;
-    time.day = 17;
-    time.hour = 12;
-    time.utc_offset_seconds = 3 * 3600;
-    return time;
-  }
-};
-
-class CountingGuids : public GuidSource {
- public:
-  Guid NewGuid() override {
-    Guid guid{};
-    guid[15] = ++count_;
-    return guid;
-  }
-
- private:
-  std::uint8_t count_ = 0;
-};
-
-class RecordingOpener : public ShellOpener {
- public:
-  void Open(const std::string& path) override { opened.push_back(path); }
-  std::vector<std::string> opened;
-};
 
 testing::StandinOptions StandinOnDay(const std::string& today) {
   testing::StandinOptions options;
@@ -66,10 +37,6 @@ class SendRunTest : public ::testing::Test {
     dir_.MakeDir("GonderilecekDAzizudlar");
     dir_.MakeDir("Faturalar");
     deployment_.WorkingFolder = dir_.Path();
-    deployment_.ServiceEndpoint = standin_.Endpoint();
-    deployment_.TrustedCertificates = testing::TestCa::Get().CaFile();
-    deployment_.ConnectTimeout = 2;
-    deployment_.StallTimeout = 2;
     form_.user = testing::kUser;
     form_.pass = testing::kPassword;
     form_.vergino = testing::kSenderTaxNumber;
@@ -91,12 +58,12 @@ class SendRunTest : public ::testing::Test {
   TempDir dir_;
   StandinProcess standin_;
   WorkingFolder folder_;
-  DeploymentSettings deployment_;
+  DeploymentSettings deployment_ = testing::StandinDeployment(standin_.Endpoint());
   SenderState form_;
   TextDisplay display_;
-  FixedClock clock_;
-  CountingGuids guids_;
-  RecordingOpener opener_;
+  testing::FakeClock clock_{LocalTime{2024, 5, 17, 12, 0, 0, 0, 3 * 3600}};
+  testing::CountingGuids guids_;
+  testing::RecordingOpener opener_;
 };
 
 TEST_F(SendRunTest, AcceptedWithLookupStoresAndOpensThePdf) {

@@ -4,6 +4,8 @@
 
 #include "run/text_display.h"
 #include "service/soap_http_transport.h"
+#include "tests/support/fake_environment.h"
+#include "tests/support/standin_deployment.h"
 #include "tests/support/standin_process.h"
 
 namespace dazizud {
@@ -37,52 +39,21 @@ TEST(JudgeLoginAnswer, CutsTheSessionAndReadsTheErrorCode) {
   }
 }
 
-class FixedClock : public Clock {
- public:
-  LocalTime Now() override { return {2021, 3, 10, 14, 5, 9, 7, 3 * 3600}; }
-};
-
-class CountingGuids : public GuidSource {
- public:
-  Guid NewGuid() override {
-    Guid guid{};
-    guid[15] = ++count_;
-    return guid;
-  }
-
- private:
-  std::uint8_t count_ = 0;
-};
-
-class NoOpener : public ShellOpener {
- public:
-  void Open(const std::string&) override {}
-};
-
 // A run's context around a real transport talking to the stand-in.
 class LoginTest : public ::testing::Test {
  protected:
   LoginTest() { form_.sessionid = "previous"; }
 
-  static DeploymentSettings Settings(const std::string& endpoint) {
-    DeploymentSettings settings;
-    settings.ServiceEndpoint = endpoint;
-    settings.TrustedCertificates = testing::TestCa::Get().CaFile();
-    settings.ConnectTimeout = 2;
-    settings.StallTimeout = 2;
-    return settings;
-  }
-
   std::string LastRequestBody() const { return standin_.Requests().back().body; }
 
   testing::StandinProcess standin_;
-  DeploymentSettings deployment_ = Settings(standin_.Endpoint());
+  DeploymentSettings deployment_ = testing::StandinDeployment(standin_.Endpoint());
   SenderState form_;
   TextDisplay display_;
   TSoapHttpTransport transport_{deployment_};
-  FixedClock clock_;
-  CountingGuids guids_;
-  NoOpener opener_;
+  testing::FakeClock clock_{testing::kMarch2021Afternoon};
+  testing::CountingGuids guids_;
+  testing::RecordingOpener opener_;
   WorkingFolder folder_{"/nonexistent"};
   RunContext run_{form_, display_, transport_, clock_, guids_, opener_, folder_, deployment_};
 };

@@ -14,38 +14,15 @@
 #include "run/text_display.h"
 #include "service/login.h"
 #include "service/soap_http_transport.h"
+#include "tests/support/fake_environment.h"
+#include "tests/support/standin_deployment.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace dazizud::testing {
 
-// The stand-in's day and the clock's: 10 March 2021, 14:05:09.007 in Turkey time.
+// The stand-in's day, that of the clock (kMarch2021Afternoon).
 inline constexpr const char* kToday = "2021-03-10";
-
-class FixedClock : public Clock {
- public:
-  LocalTime Now() override { return LocalTime{2021, 3, 10, 14, 5, 9, 7, 3 * 3600}; }
-};
-
-// 00000000-0000-4000-8000-0000000000NN, NN counting up from 01.
-class CountingGuids : public GuidSource {
- public:
-  Guid NewGuid() override {
-    Guid guid{};
-    guid[6] = 0x40;
-    guid[8] = 0x80;
-    guid[15] = ++count_;
-    return guid;
-  }
-
- private:
-  std::uint8_t count_ = 0;
-};
-
-class IgnoringOpener : public ShellOpener {
- public:
-  void Open(const std::string&) override {}
-};
 
 inline StandinOptions StandinOfToday() {
   StandinOptions options;
@@ -132,20 +109,16 @@ class StandinRun {
   TSoapHttpTransport transport;
   SenderState form;
   TextDisplay display;
-  FixedClock clock;
-  CountingGuids guids;
-  IgnoringOpener opener;
+  FakeClock clock{kMarch2021Afternoon};
+  CountingGuids guids{kVersion4Base};  // 00000000-0000-4000-8000-0000000000NN
+  RecordingOpener opener;
   RunContext run;
 
  private:
   static DeploymentSettings Settings(const StandinProcess& standin, const TempDir& dir) {
-    DeploymentSettings settings = DefaultDeploymentSettings();
+    DeploymentSettings settings = StandinDeployment(standin.Endpoint(), DefaultDeploymentSettings());
     settings.WorkingFolder = dir.Path();
-    settings.ServiceEndpoint = standin.Endpoint();
     settings.ProductDomain = "www.velmora.test";
-    settings.TrustedCertificates = TestCa::Get().CaFile();
-    settings.ConnectTimeout = 2;
-    settings.StallTimeout = 2;
     return settings;
   }
 };

@@ -1,15 +1,11 @@
 #include "text/base64.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/unix_socket.h"
 #include "text/errors.h"
 
 namespace dazizud {
@@ -93,12 +89,7 @@ TEST(Base64Test, UnopenableFilesRaiseTheOpenError) {
   testing::TempDir dir;
   dir.MakeDir("folder");
   const std::string socket_path = dir.File("socket");
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_TRUE(testing::MakeUnixSocket(socket_path));
 
   const struct {
     std::string path;
@@ -117,7 +108,6 @@ TEST(Base64Test, UnopenableFilesRaiseTheOpenError) {
       EXPECT_EQ(error.what(), c.message);
     }
   }
-  ::close(fd);
 }
 
 TEST(Base64Test, LenientDecoderSkipsForeignCharactersAndHonoursPadding) {

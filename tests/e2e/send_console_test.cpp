@@ -109,6 +109,29 @@ const std::vector<std::string> kWholeRun = {"LoginRequest", "SendInvoiceRequest"
 const std::vector<std::string> kWholeRunWithLookup = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest",
                                                       "GetInvoiceRequest"};
 
+// Sends the first document without a lookup, stores the PDF and starts the tool.
+Row SentWithoutLookup(const char* name, const std::string& receiver_file) {
+  return {.name = name,
+          .receiver_file = receiver_file,
+          .outbox = {{kFirst, kFirstUuid}},
+          .exit_status = 0,
+          .status = kSent,
+          .operations = kWholeRun,
+          .outputs = {kPdf, "pdfdosyasi.txt"},
+          .opened = "DuvIveZiz"};
+}
+
+// The first document waits in the outbox; the run fails with a message after the row's
+// operations, and the document stays.
+Row FailedKeepingTheDocument(Row row) {
+  row.outbox = {{kFirst, kFirstUuid}};
+  row.exit_status = 3;
+  row.status = kFailed;
+  row.outbox_after = {kFirst};
+  row.error_is_message = true;
+  return row;
+}
+
 const Row kRows[] = {
     {.name = "WithLookup",
      .receiver_file = Receiver("var"),
@@ -118,22 +141,8 @@ const Row kRows[] = {
      .operations = kWholeRunWithLookup,
      .outputs = {"mukellef1.xml", kPdf, "pdfdosyasi.txt"},
      .opened = "xdg-open"},
-    {.name = "WithoutLookup",
-     .receiver_file = Receiver("yok"),
-     .outbox = {{kFirst, kFirstUuid}},
-     .exit_status = 0,
-     .status = kSent,
-     .operations = kWholeRun,
-     .outputs = {kPdf, "pdfdosyasi.txt"},
-     .opened = "DuvIveZiz"},
-    {.name = "LookupSwitchIsCaseSensitive",
-     .receiver_file = Receiver("Var"),
-     .outbox = {{kFirst, kFirstUuid}},
-     .exit_status = 0,
-     .status = kSent,
-     .operations = kWholeRun,
-     .outputs = {kPdf, "pdfdosyasi.txt"},
-     .opened = "DuvIveZiz"},
+    SentWithoutLookup("WithoutLookup", Receiver("yok")),
+    SentWithoutLookup("LookupSwitchIsCaseSensitive", Receiver("Var")),
     {.name = "FirstDocumentByNameGoesTheOtherStays",
      .receiver_file = Receiver(""),
      .outbox = {{kSecond, kSecondUuid}, {kFirst, kFirstUuid}},
@@ -145,13 +154,7 @@ const Row kRows[] = {
      .opened = "DuvIveZiz"},
     // No lookup, the invoice goes out without receiver, and the integrator has no PDF under
     // the empty invoice number: the document stays.
-    {.name = "NoReceiverFile",
-     .outbox = {{kFirst, kFirstUuid}},
-     .exit_status = 3,
-     .status = kFailed,
-     .operations = kWholeRun,
-     .outbox_after = {kFirst},
-     .error_is_message = true},
+    FailedKeepingTheDocument({.name = "NoReceiverFile", .operations = kWholeRun}),
     {.name = "EmptyOutbox",
      .receiver_file = Receiver("var"),
      .exit_status = 2,
@@ -167,30 +170,15 @@ const Row kRows[] = {
      .outputs = {"mukellef1.xml"},
      .outbox_after = {kFirst},
      .error_lines = {"Erişimi engellendi!", std::string(kNobodyListedMessage)}},
-    {.name = "FailedPdfRetrievalKeepsTheDocument",
-     .receiver_file = Receiver(""),
-     .outbox = {{kFirst, kFirstUuid}},
-     .faults = {{"GetInvoiceRequest", "reset"}},
-     .exit_status = 3,
-     .status = kFailed,
-     .operations = kWholeRun,
-     .outbox_after = {kFirst},
-     .error_is_message = true},
-    {.name = "UnreachableIntegratorLeavesTheOutbox",
-     .receiver_file = Receiver("var"),
-     .outbox = {{kFirst, kFirstUuid}},
-     .unreachable = true,
-     .exit_status = 3,
-     .status = kFailed,
-     .outbox_after = {kFirst},
-     .error_is_message = true},
-    {.name = "InvoiceNumberLeavingThePdfFolderSendsNothing",
-     .receiver_file = Receiver("var", "..\\..\\evil"),
-     .outbox = {{kFirst, kFirstUuid}},
-     .exit_status = 3,
-     .status = kFailed,
-     .outbox_after = {kFirst},
-     .error_is_message = true},
+    FailedKeepingTheDocument({.name = "FailedPdfRetrievalKeepsTheDocument",
+                              .receiver_file = Receiver(""),
+                              .faults = {{"GetInvoiceRequest", "reset"}},
+                              .operations = kWholeRun}),
+    FailedKeepingTheDocument({.name = "UnreachableIntegratorLeavesTheOutbox",
+                              .receiver_file = Receiver("var"),
+                              .unreachable = true}),
+    FailedKeepingTheDocument({.name = "InvoiceNumberLeavingThePdfFolderSendsNothing",
+                              .receiver_file = Receiver("var", "..\\..\\evil")}),
 };
 
 class ConsoleRun : public ::testing::TestWithParam<Row> {

@@ -3,51 +3,28 @@
 // opener is replaced, by one that records what it was asked to open.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QSignalSpy>
 #include <QTimer>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/fonts.h"
 #include "app/status_window.h"
 #include "run/send_run.h"
 #include "service/answer_judging.h"
 #include "service/soap_http_transport.h"
 #include "tests/e2e/invoice_fixture.h"
 #include "tests/e2e/refusing_port.h"
+#include "tests/support/fake_environment.h"
+#include "tests/support/standin_deployment.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace dazizud {
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "window_run_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-    RegisterWindowFonts();
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 constexpr const char* kUuid = "7D3F9A10-2B4C-4E6D-8F01-23456789ABCD";
 constexpr const char* kNumber = "VLM2024000000099";
 constexpr const char* kDocument = "GonderilecekDAzizudlar/fatura.xml";
-
-class RecordingOpener : public ShellOpener {
- public:
-  void Open(const std::string& path) override { opened.push_back(path); }
-  std::vector<std::string> opened;
-};
 
 struct Row {
   const char* name = "";
@@ -92,19 +69,15 @@ TEST_P(WindowRun, TheTickRunsTheSendAndTheWindowShowsTheOutcome) {
   dir_.Write("alicibilgileri.ini",
              std::string("vkntckn=") + row.receiver_tax_number + "\nfaturano=" + kNumber + "\nvknvarmi=var\n");
   if (*row.submission_fault != '\0') standin_.SetFault("SendInvoiceRequest", row.submission_fault);
-  DeploymentSettings deployment;
-  deployment.WorkingFolder = dir_.Path();
   const testing::RefusingPort refusing;
-  deployment.ServiceEndpoint =
+  DeploymentSettings deployment = testing::StandinDeployment(
       row.unreachable ? "https://127.0.0.1:" + std::to_string(refusing.Port()) + "/DAzizudEDM/DAzizudEDM.svc"
-                      : standin_.Endpoint();
-  deployment.TrustedCertificates = testing::TestCa::Get().CaFile();
-  deployment.ConnectTimeout = 2;
-  deployment.StallTimeout = 2;
+                      : standin_.Endpoint());
+  deployment.WorkingFolder = dir_.Path();
   TSoapHttpTransport transport(deployment);
   SystemClock clock;
   RandomGuidSource guids;
-  RecordingOpener opener;
+  testing::RecordingOpener opener;
   TFrmDAzizud window(WorkingFolder(dir_.Path()), [&](TFrmDAzizud& frame) {
     RunContext run{frame.Form(), frame, transport, clock, guids, opener, frame.Folder(), deployment};
     Btn_TestClick(run);
