@@ -3,10 +3,6 @@
 // and the document leaves the outbox only when its PDF is stored. Each run appends a row to
 // the file named by DAZIZUD_FAULT_MATRIX_OUT when that is set (scripts/fault-matrix.sh turns
 // the rows into docs/fault-matrix.md).
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/invoice_fixture.h"
+#include "tests/e2e/refusing_port.h"
 #include "tests/faults/gate_relay.h"
 #include "tests/faults/send_installation.h"
 #include "tests/support/standin_process.h"
@@ -55,28 +52,6 @@ const Fault kFaults[] = {
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
-
-// A loopback port where nothing listens: bound, never listening, held for the test.
-class ClosedPort {
- public:
-  ClosedPort() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~ClosedPort() { close(fd_); }
-  ClosedPort(const ClosedPort&) = delete;
-  ClosedPort& operator=(const ClosedPort&) = delete;
-  int Port() const { return port_; }
-
- private:
-  int fd_;
-  int port_ = 0;
-};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -121,7 +96,7 @@ TEST_P(FaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdfIsSt
   for (std::size_t i = 0; i < kOperations.size(); ++i) {
     const std::string& operation = kOperations[i];
     SCOPED_TRACE(operation + " with " + fault.name);
-    ClosedPort closed;
+    RefusingPort closed;
     std::unique_ptr<GateRelay> gate;
     std::string endpoint = standin.Endpoint();
     if (refused) {
