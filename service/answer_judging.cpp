@@ -158,6 +158,11 @@ SubmissionVerdict JudgeSubmissionAnswer(std::string_view answer_text) {
   verdict.working_copy = MarkLongDescription(answer_text);
   verdict.description = CutErrorDescription(verdict.working_copy);
   if (verdict.description.empty() && body != nullptr) verdict.description = FaultStringInBody(body);
+  // Without an error code the answer was refused only for lacking the acceptance itself; say
+  // so, or the error box would stay blank over an answer that could not even be read.
+  if (verdict.description.empty() && !has_error_code) {
+    verdict.description = answer_text.empty() ? kUnreadableSubmissionAnswer : kUnconfirmedSubmission;
+  }
   return verdict;
 }
 

@@ -44,10 +44,16 @@ struct SubmissionVerdict {
   // Rejected only: the answer with its long-description tags replaced by "|" and "]".
   std::string working_copy;
   // Rejected only: the text between the first "|" and the next "]" of working_copy; when that
-  // is empty, the SOAP fault's faultstring; may still be empty. Not yet passed through the
-  // code page.
+  // is empty, the SOAP fault's faultstring; when that is empty too and the answer holds no
+  // error code, one of the two texts below. May still be empty (an error code without any
+  // description). Not yet passed through the code page.
   std::string description;
 };
+
+// The descriptions of a rejection the integrator did not explain itself.
+inline constexpr std::string_view kUnreadableSubmissionAnswer = "The integrator's answer is empty or not valid UTF-8";
+inline constexpr std::string_view kUnconfirmedSubmission =
+    "The integrator's answer does not confirm the submission (no SendInvoiceResponse)";
 
 // Accepted only on positive evidence: no error-code marker followed by any text, and the text
 // is a SOAP envelope whose Body holds a SendInvoiceResponse element. Anything else (a fault,

@@ -53,10 +53,12 @@ TEST(JudgeSubmissionAnswer, AcceptsOnlyAnEnvelopeWithASendInvoiceResponseAndNoEr
       {"any code counts", Fault("f", RequestFault("0", "sifir")), false, "sifir"},
       {"error code beside a response", Envelope(kSendInvoiceResponse + "<ERROR_CODE xmlns=\"\">1</ERROR_CODE>"), false,
        ""},
-      {"no error code, no response", Envelope("<LoginResponse xmlns=\"http://tempuri.org/\"/>"), false, ""},
-      {"empty answer", "", false, ""},
-      {"not XML", "Service Unavailable", false, ""},
-      {"error-code marker ends the text", Envelope(kSendInvoiceResponse) + "<ERROR_CODE xmlns=\"\">", false, ""},
+      {"no error code, no response", Envelope("<LoginResponse xmlns=\"http://tempuri.org/\"/>"), false,
+       std::string(kUnconfirmedSubmission)},
+      {"empty answer", "", false, std::string(kUnreadableSubmissionAnswer)},
+      {"not XML", "Service Unavailable", false, std::string(kUnconfirmedSubmission)},
+      {"error-code marker ends the text", Envelope(kSendInvoiceResponse) + "<ERROR_CODE xmlns=\"\">", false,
+       std::string(kUnconfirmedSubmission)},
       {"fault without long description takes the faultstring",
        Fault("Aktif Session bulunamadi", "<ERROR_CODE xmlns=\"\">10011</ERROR_CODE>"), false,
        "Aktif Session bulunamadi"},
@@ -68,11 +70,12 @@ TEST(JudgeSubmissionAnswer, AcceptsOnlyAnEnvelopeWithASendInvoiceResponseAndNoEr
       {"response outside the Body",
        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Header>" + kSendInvoiceResponse +
            "</s:Header><s:Body/></s:Envelope>",
-       false, ""},
+       false, std::string(kUnconfirmedSubmission)},
       {"envelope of another namespace", "<s:Envelope xmlns:s=\"urn:other\"><s:Body>" + kSendInvoiceResponse +
                                             "</s:Body></s:Envelope>",
-       false, ""},
-      {"document type declaration", "<!DOCTYPE s:Envelope>" + Envelope(kSendInvoiceResponse), false, ""},
+       false, std::string(kUnconfirmedSubmission)},
+      {"document type declaration", "<!DOCTYPE s:Envelope>" + Envelope(kSendInvoiceResponse), false,
+       std::string(kUnconfirmedSubmission)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ": " + c.answer);

@@ -101,7 +101,7 @@ TEST(SendInvoice, UndecodableAnswerIsARejection) {
   EXPECT_EQ(SendInvoice(r.run, session, path), "");
   EXPECT_EQ(r.form.Basarili, 0);
   EXPECT_EQ(r.display.Status(), "Dosya gönderimde hata var.");
-  EXPECT_EQ(r.display.ErrorText(), "\n\n");
+  EXPECT_EQ(r.display.ErrorText(), std::string(kUnreadableSubmissionAnswer) + "\n\n");
 }
 
 TEST(SendInvoice, UnreadableDocumentSendsNothing) {
