@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/loopback_socket.h"
+
 namespace dazizud::bench {
 
 namespace {
@@ -91,30 +93,11 @@ class Direction {
   std::deque<Chunk> queue_;
 };
 
-int ConnectLoopback(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-void NoDelay(int fd) {
-  const int one = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-}
-
 void Relay(int client, int upstream_port, Clock::duration delay) {
   const Clock::time_point usable_at = Clock::now() + 2 * delay;
-  const int server = ConnectLoopback(upstream_port);
+  const int server = testing::ConnectLoopback(upstream_port);
   if (server >= 0) {
-    NoDelay(client);
-    NoDelay(server);
+    testing::SetNoDelay(client);
     Direction up(client, server, delay, usable_at);
     Direction down(server, client, delay, usable_at);
     std::thread up_thread([&up] { up.Run(); });
@@ -134,17 +117,7 @@ struct LatencyRelay::Impl {
 };
 
 LatencyRelay::LatencyRelay(int upstream_port, std::chrono::milliseconds delay) : impl_(std::make_shared<Impl>()) {
-  impl_->listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(impl_->listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(impl_->listener, 16) != 0 ||
-      getsockname(impl_->listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(impl_->listener);
-    throw std::runtime_error("latency relay cannot listen");
-  }
-  impl_->port = ntohs(address.sin_port);
+  impl_->listener = testing::ListenLoopback(impl_->port, "latency relay");
   const int listener = impl_->listener;
   impl_->acceptor = std::thread([listener, upstream_port, delay] {
     for (;;) {

@@ -16,6 +16,7 @@
 #include "tests/e2e/wait_for_file.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_lines.h"
 #include "text/base64.h"
 
 namespace dazizud::testing {
@@ -90,17 +91,6 @@ std::string Receiver(const std::string& vknvarmi, const std::string& number = kI
   return "vkntckn=" + tax_number + "\r\nfaturano=" + number + "\r\nvknvarmi=" + vknvarmi + "\r\n";
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 const std::string kPdf = std::string("Faturalar/") + kInvoiceNumber + ".pdf";
 const std::string kFirst = "fatura-1.xml";
@@ -226,7 +216,7 @@ TEST_P(ConsoleRun, EndsAsTheStatusTableSays) {
   const ChildResult result = Run();
 
   EXPECT_EQ(result.exit_status, row.exit_status) << result.out << result.err;
-  const std::vector<std::string> lines = Lines(result.out);
+  const std::vector<std::string> lines = SplitLines(result.out);
   ASSERT_FALSE(lines.empty()) << result.err;
   EXPECT_EQ(lines[0], row.status);
   const std::vector<std::string> error_lines(lines.begin() + 1, lines.end());

@@ -18,6 +18,7 @@
 #include "tests/faults/gate_relay.h"
 #include "tests/faults/send_installation.h"
 #include "tests/support/standin_process.h"
+#include "tests/support/text_lines.h"
 
 namespace dazizud::testing {
 namespace {
@@ -53,17 +54,6 @@ const Fault kFaults[] = {
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 std::string Uuid(int serial) {
   char text[40];
@@ -74,7 +64,7 @@ std::string Uuid(int serial) {
 void Record(const std::string& operation, const Fault& fault, const SendResult& result, bool kept, bool pdf) {
   const char* out = std::getenv("DAZIZUD_FAULT_MATRIX_OUT");
   if (out == nullptr) return;
-  const std::vector<std::string> lines = Lines(result.output);
+  const std::vector<std::string> lines = SplitLines(result.output);
   std::string message;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (!lines[i].empty()) message += (message.empty() ? "" : " / ") + lines[i];
@@ -124,7 +114,7 @@ TEST_P(FaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdfIsSt
 
     ASSERT_FALSE(result.hung) << result.output;
     ASSERT_EQ(result.signal, 0) << result.output;
-    const std::vector<std::string> lines = Lines(result.output);
+    const std::vector<std::string> lines = SplitLines(result.output);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(std::find(kStatuses.begin(), kStatuses.end(), lines[0]), kStatuses.end()) << result.output;
     EXPECT_NE(result.exit_status, 0) << result.output;  // every fault here ends the run short

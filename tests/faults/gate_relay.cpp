@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_socket.h"
+
 namespace dazizud::testing {
 
 namespace {
@@ -23,43 +25,6 @@ struct Connection {
   std::string answer;      // bytes of the answer being relayed
   std::string operation;   // SOAPAction of the request being answered
 };
-
-int Listen(int& port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 16) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("gate relay cannot listen");
-  }
-  port = ntohs(address.sin_port);
-  return fd;
-}
-
-int Connect(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-bool SendAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    data += sent;
-    size -= static_cast<std::size_t>(sent);
-  }
-  return true;
-}
 
 std::string SoapAction(const std::string& request) {
   const std::string header = "SOAPAction: \"";
@@ -143,7 +108,7 @@ struct GateRelay::Impl {
       if (fds[0].revents != 0) break;
       if (listener >= 0 && fds[1].revents != 0) {
         const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        const int server = client >= 0 ? Connect(upstream_port) : -1;
+        const int server = client >= 0 ? ConnectLoopback(upstream_port) : -1;
         if (server >= 0) {
           connections.push_back({client, server, "", "", ""});
         } else if (client >= 0) {
@@ -165,7 +130,7 @@ struct GateRelay::Impl {
 GateRelay::GateRelay(int upstream_port, std::string last_operation) : impl_(std::make_unique<Impl>()) {
   impl_->upstream_port = upstream_port;
   impl_->last_operation = std::move(last_operation);
-  impl_->listener = Listen(impl_->port);
+  impl_->listener = ListenLoopback(impl_->port, "gate relay");
   impl_->thread = std::thread([this] { impl_->Loop(); });
 }
 
