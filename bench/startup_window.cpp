@@ -1,16 +1,17 @@
-// The program's start-up up to the status window's first paint: fonts, the window with its
-// artwork, FormShow (no settings file: the normal waiting state), placement, show.
+// The status window program up to its first paint, exactly as the program starts: fonts, the
+// deployment settings, the window wired to the send run, FormShow, placement, show. The
+// benchmark's folder holds no dazizud.ini, so the working folder is the built-in default;
+// without a settings file there the window shows its normal waiting state.
 #include <QApplication>
 
-#include "app/fonts.h"
+#include <optional>
+
+#include "app/program.h"
 #include "app/status_window.h"
 #include "bench/startup_first_paint.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  dazizud::RegisterWindowFonts();
-  dazizud::TFrmDAzizud window(dazizud::WorkingFolder("/nonexistent/dazizud-bench"));
-  const dazizud::bench::QuitAfterFirstPaint quit(window);
-  window.ShowMainWindow();
-  return QApplication::exec();
+  std::optional<dazizud::bench::QuitAfterFirstPaint> quit;
+  return dazizud::RunStatusWindowProgram(app, [&](dazizud::TFrmDAzizud& window) { quit.emplace(window); });
 }
