@@ -114,10 +114,13 @@ done
 
 say "Result"
 if [ -f "$pdf" ] && [ -z "$(ls -A "$work/GonderilecekDAzizudlar")" ]; then
+  # The window's texts cannot be read from another process; a stored PDF with an emptied
+  # outbox happens only on the sent path, whose texts these are (the screenshot shows them).
   echo "The PDF landed at:  $pdf ($(stat -c %s "$pdf") bytes)"
-  echo "Window status:      Gönderim başarılı. Dosya indirildi."
-  echo "Error box:          (empty)"
-  echo "Bottom bar:         TAMAM"
+  echo "The run ended on the sent path, so the window shows (see the screenshot below):"
+  echo "  status:           Gönderim başarılı. Dosya indirildi."
+  echo "  error box:        (empty)"
+  echo "  bottom bar:       TAMAM"
   echo "Also written:       $work/mukellef1.xml (the receiver lookup's answer),"
   echo "                    $work/pdfdosyasi.txt (the PDF as Base64)"
   if command -v pdftotext >/dev/null; then
