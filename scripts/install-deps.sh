@@ -12,7 +12,7 @@ packages=(
   # the window's fonts (Tahoma) and the stand-in's PDF font
   fonts-wine fonts-dejavu-core
   # the stand-in integrator
-  libboost-dev libssl-dev libcairo2-dev openssl
+  libboost-dev libssl-dev libcairo2-dev libfreetype-dev openssl
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine libxml2-utils curl
   qpdf poppler-utils
