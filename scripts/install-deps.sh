@@ -20,6 +20,10 @@ packages=(
   clang-14 libclang-rt-14-dev
   # the demo: a virtual display, a click, a screenshot, the desktop opener
   xvfb xdotool x11-utils imagemagick xdg-utils
+  # the Windows build: the cross compiler with POSIX threads (std::thread, std::mutex), the
+  # Windows headers and import libraries, dlltool for the XmlLite import library, wine to run
+  # the tests, NSIS for the installer
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine wine64 nsis
 )
 
 missing=()

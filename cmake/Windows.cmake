@@ -1,0 +1,44 @@
+# The 64-bit Windows build (cmake/mingw-w64-x86_64.cmake): the core libraries with their
+# Win32 platform files, the console sender and the unit tests, which CTest runs under wine.
+# No Qt window, no stand-in, no benchmarks, no fuzzers: Debian has no Windows build of Qt,
+# libcurl, libxml2 or OpenSSL, and the stand-in the tests talk to runs on Linux.
+include(cmake/windows/XmlLite.cmake)
+
+# Windows 10 and later: the API level the Win32 files are written against.
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+
+if(DAZIZUD_BUILD_TESTS)
+  enable_testing()
+  include(cmake/windows/GoogleTest.cmake)
+endif()
+
+# dazizud_win_test(NAME source... LIBRARIES lib...): a GoogleTest executable whose cases CTest
+# runs under wine. The cases are listed when the tests start (not after each build), so the
+# listing runs in the test stage's warmed wine instead of a cold one per executable.
+function(dazizud_win_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES;PROPERTIES")
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
+  dazizud_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 ${arg_PROPERTIES})
+endfunction()
+
+# The pure text helpers.
+add_library(dazizud_win_text STATIC
+  text/cp1254.cpp
+  text/markers.cpp
+  text/transaction_id.cpp
+  text/utf8.cpp
+  text/xml_escape.cpp
+)
+target_include_directories(dazizud_win_text PUBLIC ${PROJECT_SOURCE_DIR})
+dazizud_warnings(dazizud_win_text)
+if(DAZIZUD_BUILD_TESTS)
+  dazizud_win_test(text_test
+    SOURCES text/cp1254_test.cpp text/markers_test.cpp text/utf8_test.cpp
+            text/xml_escape_test.cpp
+    LIBRARIES dazizud_win_text)
+endif()
