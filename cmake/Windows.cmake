@@ -42,3 +42,13 @@ if(DAZIZUD_BUILD_TESTS)
             text/xml_escape_test.cpp
     LIBRARIES dazizud_win_text)
 endif()
+
+# The HTTP transport on WinHTTP, the certificate checks on the system's crypto API.
+add_library(dazizud_win_service STATIC
+  service/certificate_check_winhttp.cpp
+  service/soap_http_transport_winhttp.cpp
+  service/winhttp_support_win32.cpp
+)
+target_include_directories(dazizud_win_service PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(dazizud_win_service PUBLIC dazizud_win_text winhttp crypt32)
+dazizud_warnings(dazizud_win_service)

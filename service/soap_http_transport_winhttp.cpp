@@ -1,0 +1,329 @@
+// The integrator's HTTP transport on Windows, on WinHTTP.
+//
+// Why WinHTTP and not WinINet: WinHTTP is the system's HTTP stack for programs that run
+// without a user at the screen; it never shows a dialog (WinINet has InternetErrorDlg and may
+// ask the user), it takes its time-outs per request, it can keep a request from reusing a
+// connection, and it lets us send the headers alone, judge the server's certificate, and only
+// then send the body, which is how an authority from the installation's own file is trusted
+// and how a server that fails the check never receives the invoice. It follows the system's
+// proxy settings and the certificate store that the machine's administrator manages.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "service/certificate_check_winhttp.h"
+#include "service/new_soap_http_transport.h"
+#include "service/winhttp_support_win32.h"
+
+namespace dazizud {
+
+namespace {
+
+using winhttp::Internet;
+using winhttp::Narrow;
+using winhttp::Widen;
+
+constexpr const wchar_t* kUserAgent = L"Velmora SOAP 1.3";
+// The body goes out in pieces of this size; each piece must leave within the stall time-out.
+constexpr size_t kPieceBytes = 32768;
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsLoopback(const std::wstring& host) {
+  const std::string name = Narrow(host);
+  return EqualsIgnoringAsciiCase(name, "localhost") || name.starts_with("127.") || name == "::1" || name == "[::1]";
+}
+
+// The system's proxy settings: the automatic ones where the system offers them (Windows 8.1
+// and later), else the user's configured proxy, else WinHTTP's own.
+HINTERNET OpenSession() {
+  HINTERNET session = WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                  WINHTTP_NO_PROXY_BYPASS, 0);
+  if (session != nullptr) return session;
+  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG user{};
+  if (WinHttpGetIEProxyConfigForCurrentUser(&user)) {
+    if (user.lpszProxy != nullptr) {
+      session = WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, user.lpszProxy,
+                            user.lpszProxyBypass != nullptr ? user.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS, 0);
+    }
+    for (LPWSTR text : {user.lpszAutoConfigUrl, user.lpszProxy, user.lpszProxyBypass}) {
+      if (text != nullptr) GlobalFree(text);
+    }
+  }
+  if (session != nullptr) return session;
+  return WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+}
+
+// A header's value as text, or nullopt when the answer has none.
+std::optional<std::string> QueryText(HINTERNET request, DWORD what) {
+  DWORD bytes = 0;
+  WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &bytes,
+                      WINHTTP_NO_HEADER_INDEX);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
+  std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
+  if (!WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &bytes,
+                           WINHTTP_NO_HEADER_INDEX)) {
+    return std::nullopt;
+  }
+  value.resize(bytes / sizeof(wchar_t));
+  return Narrow(value);
+}
+
+class WinHttpTransport : public SoapTransport {
+ public:
+  explicit WinHttpTransport(const TransportSettings& settings) : settings_(settings) {}
+  ~WinHttpTransport() override { Disconnect(); }
+  WinHttpTransport(const WinHttpTransport&) = delete;
+  WinHttpTransport& operator=(const WinHttpTransport&) = delete;
+
+  void SetURL(const std::string& url) override;
+  void SetSoapAction(const std::string& action) override { soap_action_ = action; }
+  void SetUseUTF8InHeader(bool use) override { use_utf8_in_header_ = use; }
+  void SetFreshConnection(bool fresh) override { fresh_connection_ = fresh; }
+  void Execute(const std::string& data_msg, std::string& resp) override;
+
+ private:
+  HINTERNET OpenRequest(bool fresh);
+  void SendRequest(HINTERNET request, const std::string& data_msg);
+  void ReceiveAnswer(HINTERNET request, std::string& resp);
+  [[noreturn]] void Fail(DWORD code);
+  [[noreturn]] void Fail(const std::string& what, DWORD code);
+  // Closes the exchange's request and every connection, in child-to-parent order.
+  void Disconnect();
+
+  const TransportSettings settings_;
+  winhttp::Store trusted_;  // the installation's extra authorities, loaded at the first exchange
+
+  std::string url_;
+  std::string origin_;  // scheme://host:port of url_, which decides whether to keep connections
+  std::wstring host_;
+  std::wstring path_;
+  INTERNET_PORT port_ = 0;
+  bool secure_ = false;
+  std::string soap_action_;
+  bool use_utf8_in_header_ = true;
+  bool fresh_connection_ = false;
+
+  // Kept between exchanges: WinHTTP keeps the connections of a session alive.
+  Internet session_;
+  Internet connection_;
+  // Of one exchange: a session of its own for a fresh connection, and the request.
+  Internet own_session_;
+  Internet own_connection_;
+  Internet request_;
+};
+
+void WinHttpTransport::SetURL(const std::string& url) {
+  if (url.empty()) {
+    url_.clear();
+    origin_.clear();
+    fresh_connection_ = false;
+    Disconnect();
+    return;
+  }
+  const std::wstring wide = Widen(url);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwSchemeLength = static_cast<DWORD>(-1);
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  parts.dwUrlPathLength = static_cast<DWORD>(-1);
+  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  const bool cracked = WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts);
+  if (!cracked || (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
+      parts.dwHostNameLength == 0) {
+    throw ESoapHttpError("Invalid url '" + url + "' - only supports 'http' and 'https' schemes", 0);
+  }
+  std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring path = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
+                      std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (path.empty()) path = L"/";
+  const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  std::string origin = (secure ? "https://" : "http://") + Narrow(host) + ":" + std::to_string(parts.nPort);
+  // A connection kept for another server is of no further use.
+  if (origin != origin_) Disconnect();
+  url_ = url;
+  origin_ = std::move(origin);
+  host_ = std::move(host);
+  path_ = std::move(path);
+  port_ = parts.nPort;
+  secure_ = secure;
+  fresh_connection_ = false;
+}
+
+void WinHttpTransport::Execute(const std::string& data_msg, std::string& resp) {
+  const bool fresh = fresh_connection_;
+  fresh_connection_ = false;
+  if (url_.empty()) Fail(ERROR_WINHTTP_INVALID_URL);
+  if (secure_ && !settings_.trusted_certificates.empty() && !trusted_) {
+    // Before any connection: nothing is sent when the authorities cannot be read.
+    if (const DWORD error = winhttp::LoadTrustedAuthorities(settings_.trusted_certificates, trusted_); error != 0) {
+      Fail(error);
+    }
+  }
+  HINTERNET request = OpenRequest(fresh);
+  SendRequest(request, data_msg);
+  ReceiveAnswer(request, resp);
+  request_.reset();
+  own_connection_.reset();
+  own_session_.reset();  // the fresh connection is closed with its session
+}
+
+HINTERNET WinHttpTransport::OpenRequest(bool fresh) {
+  request_.reset();
+  HINTERNET connection = nullptr;
+  if (fresh) {
+    // A session of its own: its connection is new, is never offered to another request and
+    // closes with the session, so the stack cannot silently send this request a second time
+    // on a kept connection that died.
+    own_session_.reset(OpenSession());
+    if (!own_session_) Fail(GetLastError());
+    own_connection_.reset(WinHttpConnect(own_session_.get(), host_.c_str(), port_, 0));
+    if (!own_connection_) Fail(GetLastError());
+    connection = own_connection_.get();
+  } else {
+    if (!session_) session_.reset(OpenSession());
+    if (!session_) Fail(GetLastError());
+    if (!connection_) connection_.reset(WinHttpConnect(session_.get(), host_.c_str(), port_, 0));
+    if (!connection_) Fail(GetLastError());
+    connection = connection_.get();
+  }
+
+  // WINHTTP_FLAG_REFRESH: never answered from a cache (Cache-Control and Pragma: no-cache).
+  request_.reset(WinHttpOpenRequest(connection, L"POST", path_.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                    WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                    WINHTTP_FLAG_REFRESH | (secure_ ? WINHTTP_FLAG_SECURE : 0)));
+  HINTERNET request = request_.get();
+  if (request == nullptr) Fail(GetLastError());
+
+  // Per request: time-outs set on a session are not honoured everywhere (wine ignores them).
+  const int connect_ms = static_cast<int>(settings_.connect_timeout * 1000);
+  const int stall_ms = static_cast<int>(settings_.stall_timeout * 1000);
+  if (!WinHttpSetTimeouts(request, connect_ms, connect_ms, stall_ms, stall_ms)) Fail(GetLastError());
+
+  // No redirect followed, no cookie or credential sent: one request, exactly as built.
+  DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
+  if (!WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled)) Fail(GetLastError());
+
+  if (IsLoopback(host_)) {
+    WINHTTP_PROXY_INFO direct{};
+    direct.dwAccessType = WINHTTP_ACCESS_TYPE_NO_PROXY;
+    if (!WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &direct, sizeof direct)) Fail(GetLastError());
+  }
+
+  if (secure_) {
+    // The handshake completes whatever the authority, dates and name; CheckServerCertificate
+    // judges them before the body leaves. The key usage stays WinHTTP's to judge as well.
+    DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_DATE_INVALID |
+                  SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
+    if (!WinHttpSetOption(request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags)) Fail(GetLastError());
+  }
+
+  const std::wstring headers = L"SOAPAction: \"" + Widen(soap_action_) + L"\"\r\n" +
+                               (use_utf8_in_header_ ? L"Content-Type: text/xml; charset=\"utf-8\""
+                                                    : L"Content-Type: text/xml") +
+                               L"\r\nConnection: Keep-Alive";
+  if (!WinHttpAddRequestHeaders(request, headers.c_str(), static_cast<DWORD>(headers.size()),
+                                WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
+    Fail(GetLastError());
+  }
+  return request;
+}
+
+void WinHttpTransport::SendRequest(HINTERNET request, const std::string& data_msg) {
+  // The headers alone first, with the body's length declared.
+  if (!WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
+                          static_cast<DWORD>(data_msg.size()), 0)) {
+    Fail(GetLastError());
+  }
+  if (secure_) {
+    const DWORD verdict = winhttp::CheckServerCertificate(request, host_, trusted_.get(),
+                                                          settings_.accept_invalid_certificates);
+    if (verdict != 0) Fail(verdict);  // closes the connection: the body never leaves
+  }
+  size_t sent = 0;
+  while (sent < data_msg.size()) {
+    const DWORD piece = static_cast<DWORD>(std::min(kPieceBytes, data_msg.size() - sent));
+    DWORD written = 0;
+    if (!WinHttpWriteData(request, data_msg.data() + sent, piece, &written)) Fail(GetLastError());
+    if (written == 0) Fail("Invalid HTTP Request: Length is 0", ERROR_WINHTTP_INTERNAL_ERROR);
+    sent += written;
+  }
+  if (!WinHttpReceiveResponse(request, nullptr)) Fail(GetLastError());
+}
+
+void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& resp) {
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
+                           &status, &size, WINHTTP_NO_HEADER_INDEX)) {
+    Fail(GetLastError());
+  }
+  if (status >= 300 && status != 500) {
+    const std::string reason = QueryText(request, WINHTTP_QUERY_STATUS_TEXT).value_or("");
+    Disconnect();
+    throw ESoapHttpError(reason + " (" + std::to_string(status) + ") - '" + url_ + "'", static_cast<int>(status));
+  }
+  const std::optional<std::string> content_type = QueryText(request, WINHTTP_QUERY_CONTENT_TYPE);
+
+  const std::string too_large = "The answer is larger than " + std::to_string(settings_.max_response_bytes) + " bytes";
+  std::optional<std::uint64_t> declared;
+  if (const auto length = QueryText(request, WINHTTP_QUERY_CONTENT_LENGTH)) {
+    declared = std::strtoull(length->c_str(), nullptr, 10);
+    if (*declared > settings_.max_response_bytes) Fail(too_large, ERROR_FILE_TOO_LARGE);
+  }
+  std::uint64_t received = 0;
+  for (;;) {
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request, &available)) Fail(GetLastError());
+    if (available == 0) break;
+    if (received + available > settings_.max_response_bytes) Fail(too_large, ERROR_FILE_TOO_LARGE);
+    const size_t before = resp.size();
+    resp.resize(before + available);
+    DWORD read = 0;
+    const bool ok = WinHttpReadData(request, resp.data() + before, available, &read);
+    resp.resize(before + (ok ? read : 0));
+    if (!ok) Fail(GetLastError());
+    received += read;
+  }
+  // A connection that closed before the declared length arrived is a cut answer, not a short one.
+  if (declared && received != *declared) Fail(ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+
+  if (content_type && (EqualsIgnoringAsciiCase(*content_type, "text/plain") ||
+                       EqualsIgnoringAsciiCase(*content_type, "text/html"))) {
+    Disconnect();
+    throw ESoapHttpError(
+        "Received content of invalid Content-Type setting: " + *content_type + " - SOAP expects \"text/xml\"", 0);
+  }
+}
+
+void WinHttpTransport::Fail(DWORD code) { Fail(winhttp::ErrorText(code), code); }
+
+void WinHttpTransport::Fail(const std::string& what, DWORD code) {
+  // After any failure the next exchange starts on a new connection.
+  Disconnect();
+  throw ESoapHttpError(what + " - URL:" + url_ + " - SOAPAction:" + soap_action_, static_cast<int>(code));
+}
+
+void WinHttpTransport::Disconnect() {
+  request_.reset();
+  own_connection_.reset();
+  own_session_.reset();
+  connection_.reset();
+  session_.reset();
+}
+
+}  // namespace
+
+std::unique_ptr<SoapTransport> NewSoapHttpTransport(const TransportSettings& settings) {
+  return std::make_unique<WinHttpTransport>(settings);
+}
+
+}  // namespace dazizud

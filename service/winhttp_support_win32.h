@@ -1,0 +1,43 @@
+// Small pieces the WinHTTP transport needs: owners of its C handles, UTF-8 <-> UTF-16, and
+// the system's wording of an error number. Windows only.
+#pragma once
+
+#include <windows.h>
+#include <wincrypt.h>
+#include <winhttp.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace dazizud::winhttp {
+
+struct InternetCloser {
+  void operator()(HINTERNET handle) const { WinHttpCloseHandle(handle); }
+};
+// A session, connection or request handle. Closing a session closes the connections it keeps.
+using Internet = std::unique_ptr<std::remove_pointer_t<HINTERNET>, InternetCloser>;
+
+struct CertificateFreer {
+  void operator()(PCCERT_CONTEXT certificate) const { CertFreeCertificateContext(certificate); }
+};
+using Certificate = std::unique_ptr<const CERT_CONTEXT, CertificateFreer>;
+
+struct ChainFreer {
+  void operator()(PCCERT_CHAIN_CONTEXT chain) const { CertFreeCertificateChain(chain); }
+};
+using Chain = std::unique_ptr<const CERT_CHAIN_CONTEXT, ChainFreer>;
+
+struct StoreCloser {
+  void operator()(HCERTSTORE store) const { CertCloseStore(store, 0); }
+};
+using Store = std::unique_ptr<void, StoreCloser>;
+
+std::wstring Widen(const std::string& utf8);
+std::string Narrow(const std::wstring& wide);
+
+// The message text of an error number, looked up in winhttp.dll's table and then the system's,
+// with CR and LF removed from its end; empty when neither knows the number.
+std::string ErrorText(DWORD code);
+
+}  // namespace dazizud::winhttp
