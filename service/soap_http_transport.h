@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,7 @@
 #include "service/curl_handles.h"
 #include "service/tls_verification.h"
 #include "service/transport.h"
+#include "service/transport_settings.h"
 
 namespace dazizud {
 
@@ -107,5 +109,8 @@ class TSoapHttpTransport : public SoapTransport {
   Exchange exchange_;
   char error_buffer_[CURL_ERROR_SIZE] = {};
 };
+
+// The transport of this system, with no endpoint yet (SetURL gives it one).
+std::unique_ptr<SoapTransport> NewSoapHttpTransport(const TransportSettings& settings);
 
 }  // namespace dazizud

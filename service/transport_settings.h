@@ -1,5 +1,5 @@
-// How the HTTP transport treats the integrator: which certificates it trusts and how long it
-// waits. Taken from the installation's deployment settings.
+// How the HTTP transport treats the integrator's server: which certificates it trusts and how
+// patiently it waits. The installation's deployment file gives these values.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +8,17 @@
 namespace dazizud {
 
 struct TransportSettings {
-  // PEM file of certificate authorities trusted besides the system's store; empty for none.
+  // A PEM file of certificate authorities trusted besides the system's store; empty for none.
   std::string trusted_certificates;
-  // Forgives exactly four certificate problems: validity dates, host name, unknown authority
-  // (a self-signed certificate included) and revocation. A certificate whose key usage does
-  // not allow a TLS server is refused all the same.
+  // Waives exactly four certificate checks: validity dates, host name, unknown or untrusted
+  // authority (a self-signed certificate included) and revocation. Key usage is still judged.
   bool accept_invalid_certificates = false;
-  long connect_timeout = 30;  // seconds to establish a connection
-  long stall_timeout = 120;   // seconds in which no byte moves before an exchange fails
-  std::uint64_t max_response_bytes = 268435456;  // a larger answer body fails the exchange
+  // Seconds to establish a connection, TLS handshake included.
+  long connect_timeout = 30;
+  // Seconds in which no byte moves either way before an exchange fails.
+  long stall_timeout = 120;
+  // A larger answer body fails the exchange instead of exhausting memory.
+  std::uint64_t max_response_bytes = 268435456;
 };
 
 }  // namespace dazizud
