@@ -4,16 +4,20 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "files/deployment_settings.h"
-#include "files/shell_opener.h"
 #include "files/working_folder.h"
+#include "platform/desktop_opener.h"
+#include "platform/install_folders.h"
+#include "platform/random_guid.h"
+#include "platform/system_clock.h"
 #include "run/run_context.h"
 #include "run/send_run.h"
 #include "run/sender_settings.h"
 #include "run/text_display.h"
-#include "service/soap_http_transport.h"
+#include "run/transport_for_deployment.h"
 
 namespace dazizud {
 namespace {
@@ -64,18 +68,18 @@ void Print(const TextDisplay& display) {
 }
 
 int Run() {
-  const DeploymentSettings deployment = LoadDeploymentSettings(ExecutableDir());
+  const DeploymentSettings deployment = LoadDeploymentSettings(ExecutableFolder());
   const WorkingFolder folder(deployment.WorkingFolder);
   SenderState form;
   ReadSenderSettings(folder, form);  // no logo: there is no window to show it
 
   TextDisplay display;
-  TSoapHttpTransport transport(deployment);
+  const std::unique_ptr<SoapTransport> transport = NewTransportFor(deployment);
   SystemClock clock;
   RandomGuidSource guids;
   DesktopShellOpener opener;
-  RunContext run{form, display, transport, clock, guids, opener, folder, deployment};
-  const SendRunOutcome outcome = Btn_TestClick(run);
+  RunContext run{form, display, *transport, clock, guids, opener, folder, deployment};
+  const SendRunOutcome outcome = RunSend(run);
   Print(display);
   return ExitStatus(outcome);
 }

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "run/text_display.h"
-#include "service/soap_http_transport.h"
-#include "tests/e2e/invoice_fixture.h"
+#include "run/transport_for_deployment.h"
+#include "tests/support/invoice_fixture.h"
 #include "tests/support/fake_environment.h"
 #include "tests/support/standin_deployment.h"
 #include "tests/support/standin_process.h"
@@ -37,10 +38,10 @@ class SendRunTest : public ::testing::Test {
     dir_.MakeDir("GonderilecekDAzizudlar");
     dir_.MakeDir("Faturalar");
     deployment_.WorkingFolder = dir_.Path();
-    form_.user = testing::kUser;
-    form_.pass = testing::kPassword;
-    form_.vergino = testing::kSenderTaxNumber;
-    form_.from_mail = testing::kSenderAlias;
+    form_.user_name = testing::kUser;
+    form_.password = testing::kPassword;
+    form_.sender_tax_number = testing::kSenderTaxNumber;
+    form_.sender_alias = testing::kSenderAlias;
   }
 
   void Prepare(const std::string& invoice_number, const std::string& vknvarmi) {
@@ -50,9 +51,9 @@ class SendRunTest : public ::testing::Test {
   }
 
   SendRunOutcome Run() {
-    TSoapHttpTransport transport(deployment_);
-    RunContext run{form_, display_, transport, clock_, guids_, opener_, folder_, deployment_};
-    return Btn_TestClick(run);
+    const std::unique_ptr<SoapTransport> transport = NewTransportFor(deployment_);
+    RunContext run{form_, display_, *transport, clock_, guids_, opener_, folder_, deployment_};
+    return RunSend(run);
   }
 
   TempDir dir_;
@@ -77,10 +78,10 @@ TEST_F(SendRunTest, AcceptedWithLookupStoresAndOpensThePdf) {
   EXPECT_EQ(display_.BarCaption(), "TAMAM");
   EXPECT_FALSE(display_.Busy());
   EXPECT_TRUE(display_.StartTimerStopped());
-  EXPECT_EQ(form_.Basarili, 1);
-  EXPECT_EQ(form_.UUID, kUuid);
-  EXPECT_EQ(form_.ID, kNumber);
-  EXPECT_EQ(form_.usermail, testing::kReceiverPkAlias);
+  EXPECT_TRUE(form_.accepted);
+  EXPECT_EQ(form_.uuid, kUuid);
+  EXPECT_EQ(form_.document_id, kNumber);
+  EXPECT_EQ(form_.receiver_alias, testing::kReceiverPkAlias);
   EXPECT_EQ(opener_.opened, std::vector<std::string>{folder_.PdfPath(kNumber)});
   EXPECT_EQ(dir_.Read("pdfdosyasi.txt"), display_.BufferText() + "\r\n");
   EXPECT_FALSE(dir_.Exists("GonderilecekDAzizudlar/fatura.xml"));
@@ -93,7 +94,7 @@ TEST_F(SendRunTest, WithoutLookupStartsTheExternalTool) {
   EXPECT_EQ(Run(), SendRunOutcome::Sent);
 
   EXPECT_EQ(opener_.opened, std::vector<std::string>{folder_.ExternalPdfTool()});
-  EXPECT_EQ(form_.usermail, "");
+  EXPECT_EQ(form_.receiver_alias, "");
 }
 
 TEST_F(SendRunTest, AFailureKeepsTheErrorBoxAndAddsItsOwnMessage) {
@@ -109,7 +110,7 @@ TEST_F(SendRunTest, AFailureKeepsTheErrorBoxAndAddsItsOwnMessage) {
   EXPECT_TRUE(display_.BarEnabled());
   EXPECT_EQ(display_.BarCaption(), "TAMAM");
   EXPECT_FALSE(display_.Busy());
-  EXPECT_EQ(form_.Basarili, 0);
+  EXPECT_FALSE(form_.accepted);
   EXPECT_TRUE(opener_.opened.empty());
   EXPECT_TRUE(dir_.Exists("GonderilecekDAzizudlar/fatura.xml"));
 }

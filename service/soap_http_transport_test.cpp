@@ -1,6 +1,6 @@
 // The transport against the real stand-in integrator over HTTPS on loopback, with a private
 // certificate authority and certificate checks on.
-#include "service/soap_http_transport.h"
+#include "service/soap_http_transport_curl.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,11 +22,11 @@ using testing::StandinOptions;
 using testing::StandinProcess;
 using testing::TestCa;
 
-DeploymentSettings TestSettings() {
-  DeploymentSettings settings;
-  settings.TrustedCertificates = TestCa::Get().CaFile();
-  settings.ConnectTimeout = 2;
-  settings.StallTimeout = 2;  // short, yet never reached by a loaded machine's ordinary answers
+TransportSettings TestSettings() {
+  TransportSettings settings;
+  settings.trusted_certificates = TestCa::Get().CaFile();
+  settings.connect_timeout = 2;
+  settings.stall_timeout = 2;  // short, yet never reached by a loaded machine's ordinary answers
   return settings;
 }
 
@@ -47,7 +47,7 @@ std::string LoginBodyOfSize(size_t size) {
 }
 
 // Posts body under an action to the endpoint and appends the answer body to answer.
-void Post(TSoapHttpTransport& transport, const std::string& endpoint, const std::string& body, std::string& answer,
+void Post(SoapTransport& transport, const std::string& endpoint, const std::string& body, std::string& answer,
           const std::string& action = "LoginRequest", bool fresh = false) {
   transport.SetURL(endpoint);
   transport.SetUseUTF8InHeader(true);
@@ -56,7 +56,7 @@ void Post(TSoapHttpTransport& transport, const std::string& endpoint, const std:
   transport.Execute(body, answer);
 }
 
-std::string Post(TSoapHttpTransport& transport, const std::string& endpoint, const std::string& body,
+std::string Post(SoapTransport& transport, const std::string& endpoint, const std::string& body,
                  const std::string& action = "LoginRequest", bool fresh = false) {
   std::string answer;
   Post(transport, endpoint, body, answer, action, fresh);
@@ -130,8 +130,8 @@ TEST(SoapHttpTransport, SendsExactlyTheSoapRequest) {
 
 TEST(SoapHttpTransport, JudgesTheAnswer) {
   StandinProcess standin;
-  DeploymentSettings settings = TestSettings();
-  settings.MaxResponseBytes = 100000;
+  TransportSettings settings = TestSettings();
+  settings.max_response_bytes = 100000;
   const std::string url = standin.Endpoint();
   const std::string transfer_suffix = " - URL:" + url + " - SOAPAction:LoginRequest";
   struct Case {
@@ -232,9 +232,9 @@ TEST(SoapHttpTransport, JudgesTheServerCertificate) {
     StandinOptions options;
     options.certificate = c.certificate;
     StandinProcess standin(options);
-    DeploymentSettings settings = TestSettings();
-    if (!c.trust_test_ca) settings.TrustedCertificates.clear();
-    settings.AcceptInvalidCertificates = c.accept_invalid;
+    TransportSettings settings = TestSettings();
+    if (!c.trust_test_ca) settings.trusted_certificates.clear();
+    settings.accept_invalid_certificates = c.accept_invalid;
     TSoapHttpTransport transport(settings);
     const auto failure = FailureOf([&] { Post(transport, standin.Endpoint(), LoginBody(testing::kUser)); });
     EXPECT_EQ(!failure, c.accepted) << (failure ? failure->what() : "accepted");
@@ -246,8 +246,8 @@ TEST(SoapHttpTransport, JudgesTheServerCertificate) {
 
 TEST(SoapHttpTransport, UnreadableTrustedCertificatesFail) {
   StandinProcess standin;
-  DeploymentSettings settings = TestSettings();
-  settings.TrustedCertificates = TestCa::Get().Folder() + "/missing.pem";
+  TransportSettings settings = TestSettings();
+  settings.trusted_certificates = TestCa::Get().Folder() + "/missing.pem";
   TSoapHttpTransport transport(settings);
   const auto failure = FailureOf([&] { Post(transport, standin.Endpoint(), LoginBody(testing::kUser)); });
   ASSERT_TRUE(failure);
@@ -335,8 +335,8 @@ TEST(SoapHttpTransport, ARequestWhoseConnectionDiesIsSentOnceWhenFresh) {
 TEST(SoapHttpTransport, AbortEndsTheExchange) {
   StandinProcess standin;
   standin.SetFault("LoginRequest", "stall");
-  DeploymentSettings settings = TestSettings();
-  settings.StallTimeout = 60;  // only the abort may end this exchange
+  TransportSettings settings = TestSettings();
+  settings.stall_timeout = 60;  // only the abort may end this exchange
   TSoapHttpTransport transport(settings);
   // Whether the abort lands before or during the exchange, the exchange ends with EAbort.
   std::thread canceller([&] { transport.Abort(); });

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "service/answer_judging.h"
-#include "tests/e2e/child_process.h"
-#include "tests/e2e/invoice_fixture.h"
-#include "tests/e2e/refusing_port.h"
-#include "tests/e2e/wait_for_file.h"
+#include "tests/support/child_process.h"
+#include "tests/support/invoice_fixture.h"
+#include "tests/support/refusing_port.h"
+#include "tests/support/wait_for_file.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_lines.h"
