@@ -1,6 +1,6 @@
 // The state of one program start: the settings read when the window is shown and the
-// fields the send run fills. The status window holds it, as the original form held them in
-// its own fields; each name is followed by the form's field name where it differs.
+// fields the send run fills. The status window holds it; beside each field stands the name
+// the status window's form gives it, where that differs.
 #pragma once
 
 #include <string>

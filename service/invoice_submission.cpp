@@ -35,7 +35,8 @@ SubmissionResult SubmitInvoice(Session& session, const InvoiceToSubmit& invoice)
   SubmissionVerdict verdict = JudgeSubmissionAnswer(result.answer);
   result.accepted = verdict.accepted;
   if (verdict.accepted) return result;
-  // The Windows sender showed the description after its system code page had passed over it.
+  // The error box shows the description as the point-of-sale system's code page holds it:
+  // a character the code page lacks reads "?" there, so it reads "?" here too.
   result.error_text = ThroughSystemCodePage(verdict.description);
   const MarkedText code = TextBetween(result.answer, kErrorCodeMarker, "</ERROR_CODE>");
   if (code.found) result.error_code = code.text;

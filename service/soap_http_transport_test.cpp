@@ -2,12 +2,15 @@
 // certificate authority and certificate checks on.
 #include "service/soap_http_transport_curl.h"
 
+#include "service/soap_http_transport.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -337,13 +340,15 @@ TEST(SoapHttpTransport, AbortEndsTheExchange) {
   standin.SetFault("LoginRequest", "stall");
   TransportSettings settings = TestSettings();
   settings.stall_timeout = 60;  // only the abort may end this exchange
-  TSoapHttpTransport transport(settings);
+  // Made as the send run makes it, and aborted through the interface, as a signal handler
+  // of the run would.
+  const std::unique_ptr<SoapTransport> transport = NewSoapHttpTransport(settings);
   // Whether the abort lands before or during the exchange, the exchange ends with EAbort.
-  std::thread canceller([&] { transport.Abort(); });
-  EXPECT_THROW(Post(transport, standin.Endpoint(), LoginBody(testing::kUser)), EAbort);
+  std::thread canceller([&] { transport->Abort(); });
+  EXPECT_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)), EAbort);
   canceller.join();
   standin.ClearFaults();
-  EXPECT_NO_THROW(Post(transport, standin.Endpoint(), LoginBody(testing::kUser))) << "the abort is used up";
+  EXPECT_NO_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser))) << "the abort is used up";
 }
 
 }  // namespace
