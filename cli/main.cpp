@@ -28,7 +28,7 @@ constexpr int kExitNoDocument = 2;
 constexpr int kExitFailed = 3;
 
 constexpr const char* kHelp =
-    "Usage: dazizud-send [--help]\n"
+    "Usage: dazizud-send [--help | --version]\n"
     "\n"
     "Sends the first invoice document of the outbox in the working folder to the\n"
     "e-invoice integrator, stores the issued PDF and deletes the sent document: the\n"
@@ -45,7 +45,10 @@ constexpr const char* kHelp =
     "  0  sent: \"Gönderim başarılı. Dosya indirildi.\"\n"
     "  1  the integrator rejected the submission\n"
     "  2  no document to send in the outbox\n"
-    "  3  any other failure\n";
+    "  3  any other failure\n"
+    "\n"
+    "The manual page dazizud-send(1) tells the working folder, the deployment file and\n"
+    "the outcomes in full.\n";
 
 int ExitStatus(SendRunOutcome outcome) {
   switch (outcome) {
@@ -92,8 +95,12 @@ int main(int argc, char** argv) {
     std::fputs(dazizud::kHelp, stdout);
     return dazizud::kExitSent;
   }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::fputs("dazizud-send " DAZIZUD_VERSION "\n", stdout);
+    return dazizud::kExitSent;
+  }
   if (argc != 1) {
-    std::fputs("dazizud-send takes no arguments besides --help\n", stderr);
+    std::fputs("dazizud-send takes no arguments besides --help and --version\n", stderr);
     return dazizud::kExitFailed;
   }
   try {

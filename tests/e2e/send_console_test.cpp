@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -268,6 +269,12 @@ TEST(ConsoleHelp, SaysWhatTheExitStatusesMean) {
     SCOPED_TRACE(text);
     EXPECT_NE(result.out.find(text), std::string::npos);
   }
+}
+
+TEST(ConsoleVersion, PrintsTheProgramNameAndItsVersionOnOneLine) {
+  const ChildResult result = RunChild(DAZIZUD_SEND_EXE, {"--version"}, {});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_TRUE(std::regex_match(result.out, std::regex("dazizud-send [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << result.out;
 }
 
 TEST(ConsoleDeployment, AnUnreadableDeploymentFileEndsWithoutARun) {
