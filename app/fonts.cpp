@@ -1,6 +1,6 @@
 #include "app/fonts.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QRawFont>
@@ -8,12 +8,30 @@
 
 namespace dazizud {
 
-bool RegisterWindowFonts() {
-  // Only the regular face: the bold face of fonts-wine (tahomabd.ttf) has no character map
-  // that fontconfig reads (fc-scan shows an empty charset), so the toolkit would draw every
-  // bold text in a fallback face. Bold Tahoma is the regular face emboldened instead.
-  const QString file = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
-  return QFile::exists(file) && QFontDatabase::addApplicationFont(file) >= 0;
+namespace {
+
+// True when the file was read and holds a face of the Tahoma family: a face of another family
+// is taken out again, so it can never stand in for Tahoma's own.
+bool AddTahomaFace(const char* file) {
+  const QString path = QString::fromUtf8(file);
+  if (!QFileInfo(path).isFile()) return false;  // a folder or a dangling link is no font
+  const int id = QFontDatabase::addApplicationFont(path);
+  if (id < 0) return false;
+  if (QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Tahoma"))) return true;
+  QFontDatabase::removeApplicationFont(id);
+  return false;
+}
+
+}  // namespace
+
+RegisteredFaces RegisterWindowFonts(const char* regular_file, const char* bold_file) {
+  // The real bold face is registered beside the regular one, so bold text has Tahoma Bold's
+  // own, wider glyphs rather than the regular outlines thickened.
+  RegisteredFaces faces;
+  faces.regular = AddTahomaFace(regular_file);
+  // Alone, the bold face would also serve every regular text.
+  faces.bold = faces.regular && AddTahomaFace(bold_file);
+  return faces;
 }
 
 QFont WindowFont(int pixels, bool bold) {

@@ -58,6 +58,9 @@ TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SendRunHook send_run, ErrorReport
   Timer2.setObjectName(QStringLiteral("Timer2"));
   Timer2.setInterval(kStartDelayMs);
   Timer2.setSingleShot(true);
+  // The run starts 3000 ms after the show or later, never earlier: the default coarse timer
+  // may fire up to 5 % (150 ms) before its interval ends.
+  Timer2.setTimerType(Qt::PreciseTimer);
   connect(&Timer2, &QTimer::timeout, this, &TFrmDAzizud::Timer2Timer);
   connect(pnlUygula, &BottomBar::clicked, this, &TFrmDAzizud::pnlUygulaClick);
 }
