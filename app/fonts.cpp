@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPainterPath>
 #include <QRawFont>
 #include <cmath>
 
@@ -25,13 +26,30 @@ bool AddTahomaFace(const char* file) {
 }  // namespace
 
 RegisteredFaces RegisterWindowFonts(const char* regular_file, const char* bold_file) {
-  // The real bold face is registered beside the regular one, so bold text has Tahoma Bold's
-  // own, wider glyphs rather than the regular outlines thickened.
+  // The real bold face is registered beside the regular one, so bold texts take Tahoma Bold's
+  // own, wider advances and wrap as Tahoma Bold wraps (see BoldFaceDrawsThinStrokes).
   RegisteredFaces faces;
   faces.regular = AddTahomaFace(regular_file);
   // Alone, the bold face would also serve every regular text.
   faces.bold = faces.regular && AddTahomaFace(bold_file);
   return faces;
+}
+
+bool BoldFaceDrawsThinStrokes(const QFont& font) {
+  if (!font.bold()) return false;
+  const QRawFont bold = QRawFont::fromFont(font);
+  if (!bold.isValid() || bold.weight() < QFont::DemiBold) return false;
+  QFont regular_font = font;
+  regular_font.setBold(false);
+  const QRawFont regular = QRawFont::fromFont(regular_font);
+  if (!regular.isValid() || regular.familyName() != bold.familyName()) return false;
+  // The width of the stem of "l": a bold face's is clearly wider than its regular face's.
+  const auto stem = [](const QRawFont& face) {
+    const QList<quint32> glyphs = face.glyphIndexesForString(QStringLiteral("l"));
+    return glyphs.size() == 1 ? face.pathForGlyph(glyphs[0]).boundingRect().width() : 0.0;
+  };
+  const double regular_stem = stem(regular);
+  return regular_stem > 0 && stem(bold) < 1.25 * regular_stem;
 }
 
 QFont WindowFont(int pixels, bool bold) {

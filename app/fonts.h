@@ -23,6 +23,13 @@ struct RegisteredFaces {
 RegisteredFaces RegisterWindowFonts(const char* regular_file = kTahomaRegularFile,
                                     const char* bold_file = kTahomaBoldFile);
 
+// True when the face the toolkit draws a bold font with claims bold weight but has the
+// regular face's strokes: fonts-wine's Tahoma Bold has Tahoma Bold's wider advances (so texts
+// wrap as in Tahoma Bold) over the regular outlines. Such text is drawn a second time one pixel
+// to the right, as bold has long been simulated. False for a regular font, for a true bold face
+// and for a regular face the toolkit emboldens itself.
+bool BoldFaceDrawsThinStrokes(const QFont& font);
+
 // Tahoma with a character height of `pixels`. Character height means the character cell less
 // its internal leading, which is the em size of a TrueType face: exactly what
 // QFont::setPixelSize sets, so the pixel size is taken as given.

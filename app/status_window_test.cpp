@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainter>
 #include <QRawFont>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -179,6 +180,27 @@ QRect InkArea(const QImage& image, QColor background) {
   return area;
 }
 
+// How much light a line drawn in the font puts on a black ground, as the labels draw it.
+long Ink(const QFont& font) {
+  const WrappedText line(QStringLiteral("Illinois TAMAM ğış"), font, 300, false);
+  QImage image(300, 40, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  painter.setPen(Qt::white);
+  line.Draw(painter, QPoint(0, 0));
+  painter.end();
+  long ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += image.pixelColor(x, y).red();
+  return ink;
+}
+
+// Bold text visibly heavier than regular text of the same size, however the face gets there.
+void ExpectBoldLooksBold(int pixels) {
+  SCOPED_TRACE(pixels);
+  EXPECT_GT(Ink(WindowFont(pixels, true)), 13 * Ink(WindowFont(pixels, false)) / 10);
+}
+
 TEST(WindowFontsTest, BoldTextIsDrawnInTahomaBoldItself) {
   if (!QFile::exists(QString::fromUtf8(kTahomaBoldFile))) GTEST_SKIP() << "fonts-wine is not installed";
   for (int pixels : {15, 17}) {  // the bottom bar's caption and the status label
@@ -194,6 +216,9 @@ TEST(WindowFontsTest, BoldTextIsDrawnInTahomaBoldItself) {
     }
   }
   EXPECT_NE(QRawFont::fromFont(WindowFont(11, false)).styleName(), "Bold");
+  EXPECT_FALSE(BoldFaceDrawsThinStrokes(WindowFont(17, false)));
+  ExpectBoldLooksBold(15);
+  ExpectBoldLooksBold(17);
 }
 
 TEST(WindowFontsTest, WithoutAReadableBoldFaceBoldTextIsTheRegularFaceThickened) {
@@ -223,9 +248,11 @@ TEST(WindowFontsTest, WithoutAReadableBoldFaceBoldTextIsTheRegularFaceThickened)
     if (c.regular_registered) {
       EXPECT_EQ(QFontInfo(bold).family(), "Tahoma");
       EXPECT_NE(QRawFont::fromFont(bold).styleName(), "Bold");  // the regular face, thickened
+      EXPECT_FALSE(BoldFaceDrawsThinStrokes(bold));  // the toolkit thickens it itself
     } else {
       EXPECT_NE(QFontInfo(bold).family(), "Tahoma");  // the toolkit's fallback for all text
     }
+    ExpectBoldLooksBold(17);
   }
   // The rest of the tests draw with both faces again.
   QFontDatabase::removeAllApplicationFonts();
