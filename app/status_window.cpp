@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
 
@@ -35,7 +38,8 @@ void Fill(QWidget& widget, QColor colour) {
   widget.setAutoFillBackground(true);
 }
 
-QImage BuiltInLogo() { return QImage(QStringLiteral(":/dazizud/logo.png")); }
+QImage BuiltInLogo() { return ReadOwnPicture(QStringLiteral(":/dazizud/logo.png")); }
+QIcon ApplicationIcon() { return QIcon(QPixmap::fromImage(ReadOwnPicture(QStringLiteral(":/dazizud/dazizud.png")))); }
 
 }  // namespace
 
@@ -47,7 +51,7 @@ TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SendRunHook send_run, ErrorReport
   if (!reporter_) reporter_ = [](QWidget&, const std::string& message) { ShowErrorBox(nullptr, message); };
   setObjectName(QStringLiteral("FrmDAzizud"));
   setWindowTitle(QString());
-  setWindowIcon(QIcon(QStringLiteral(":/dazizud/dazizud.png")));
+  setWindowIcon(ApplicationIcon());
   setFixedSize(kWidth, kHeight);
   setFont(WindowFont(11, false));
   Fill(*this, QColor(0x80, 0x80, 0x80));
