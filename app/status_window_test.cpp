@@ -571,7 +571,7 @@ TEST_F(StatusWindowTest, DisplayOperationsChangeTheWindow) {
 
 TEST_F(StatusWindowTest, ASendEngineThatCannotBeLoadedEndsTheRunWithItsReason) {
   folder_.Write("garbage.so", "not a shared object");
-  const std::string cases[] = {folder_.File("lib/dazizud/dazizud-send-engine.so"), folder_.File("garbage.so"),
+  const std::string cases[] = {SendEngineModulePath(folder_.File("bin")), folder_.File("garbage.so"),
                                folder_.Path()};
   for (const std::string& module : cases) {
     SCOPED_TRACE(module);
@@ -595,7 +595,7 @@ TEST_F(StatusWindowTest, TheSendEngineModuleRunsTheSend) {
   DeploymentSettings deployment = DefaultDeploymentSettings();
   deployment.ServiceEndpoint = "http://127.0.0.1:" + std::to_string(port.Port()) + "/DAzizudEDM/DAzizudEDM.svc";
   deployment.ConnectTimeout = 5;
-  EXPECT_EQ(SendEngineModulePath("/usr/bin"), "/usr/bin/../lib/dazizud/dazizud-send-engine.so");
+  EXPECT_EQ(SendEngineModulePath("/usr/bin"), "/usr/bin/../" DAZIZUD_SEND_ENGINE_DIR "/dazizud-send-engine.so");
 
   auto window = MakeWindow();
   window->FormShow();
