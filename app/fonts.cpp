@@ -6,10 +6,18 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <cmath>
+#include <map>
 
 namespace dazizud {
 
 namespace {
+
+// Whether a bold face has thin strokes, by family and style: a property of the face, not of its
+// size. Forgotten whenever faces are registered.
+std::map<QString, bool>& ThinBoldFaces() {
+  static std::map<QString, bool> faces;
+  return faces;
+}
 
 // True when the file was read and holds a face of the Tahoma family: a face of another family
 // is taken out again, so it can never stand in for Tahoma's own.
@@ -26,6 +34,7 @@ bool AddTahomaFace(const char* file) {
 }  // namespace
 
 RegisteredFaces RegisterWindowFonts(const char* regular_file, const char* bold_file) {
+  ThinBoldFaces().clear();
   // The real bold face is registered beside the regular one, so bold texts take Tahoma Bold's
   // own, wider advances and wrap as Tahoma Bold wraps (see BoldFaceDrawsThinStrokes).
   RegisteredFaces faces;
@@ -39,17 +48,24 @@ bool BoldFaceDrawsThinStrokes(const QFont& font) {
   if (!font.bold()) return false;
   const QRawFont bold = QRawFont::fromFont(font);
   if (!bold.isValid() || bold.weight() < QFont::DemiBold) return false;
+  const QString face = bold.familyName() + QLatin1Char('\n') + bold.styleName();
+  if (const auto known = ThinBoldFaces().find(face); known != ThinBoldFaces().end()) return known->second;
+
+  // Against the regular face at the window's own size, which the error box has loaded already.
   QFont regular_font = font;
   regular_font.setBold(false);
+  regular_font.setPixelSize(kWindowFontPixels);
   const QRawFont regular = QRawFont::fromFont(regular_font);
-  if (!regular.isValid() || regular.familyName() != bold.familyName()) return false;
-  // The width of the stem of "l": a bold face's is clearly wider than its regular face's.
+  // The width of the stem of "l" per pixel of size: a bold face's is clearly wider than its
+  // regular face's.
   const auto stem = [](const QRawFont& face) {
     const QList<quint32> glyphs = face.glyphIndexesForString(QStringLiteral("l"));
-    return glyphs.size() == 1 ? face.pathForGlyph(glyphs[0]).boundingRect().width() : 0.0;
+    return glyphs.size() == 1 ? face.pathForGlyph(glyphs[0]).boundingRect().width() / face.pixelSize() : 0.0;
   };
-  const double regular_stem = stem(regular);
-  return regular_stem > 0 && stem(bold) < 1.25 * regular_stem;
+  const double regular_stem = regular.isValid() && regular.familyName() == bold.familyName() ? stem(regular) : 0.0;
+  const bool thin = regular_stem > 0 && stem(bold) < 1.25 * regular_stem;
+  ThinBoldFaces()[face] = thin;
+  return thin;
 }
 
 QFont WindowFont(int pixels, bool bold) {

@@ -6,6 +6,9 @@
 
 namespace dazizud {
 
+// The pixel size of the window's default font, and of its error box.
+inline constexpr int kWindowFontPixels = 11;
+
 // Where fonts-wine installs Tahoma's two faces.
 inline constexpr const char* kTahomaRegularFile = "/usr/share/wine/fonts/tahoma.ttf";
 inline constexpr const char* kTahomaBoldFile = "/usr/share/wine/fonts/tahomabd.ttf";

@@ -53,7 +53,7 @@ TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SendRunHook send_run, ErrorReport
   setWindowTitle(QString());
   setWindowIcon(ApplicationIcon());
   setFixedSize(kWidth, kHeight);
-  setFont(WindowFont(11, false));
+  setFont(WindowFont(kWindowFontPixels, false));
   Fill(*this, QColor(0x80, 0x80, 0x80));
   BuildElements();
 
@@ -90,7 +90,7 @@ void TFrmDAzizud::BuildElements() {
   RE_Log1 = new QPlainTextEdit(this);
   RE_Log1->setObjectName(QStringLiteral("RE_Log1"));
   RE_Log1->setGeometry(40, 89, 409, 89);
-  RE_Log1->setFont(WindowFont(11, false));
+  RE_Log1->setFont(WindowFont(kWindowFontPixels, false));
   RE_Log1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   RE_Log1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   RE_Log1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
