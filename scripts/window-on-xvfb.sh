@@ -22,6 +22,7 @@ trap cleanup EXIT
 # The program finds dazizud.ini beside itself: a private copy points it at a scratch folder.
 mkdir -p "$work/bin" "$work/folder/Icons"
 cp "$build/app/dazizud" "$work/bin/"
+cp -r "$build/lib" "$work/lib"  # the send engine module, found at ../lib/<arch>/dazizud/
 printf 'WorkingFolder=%s\n' "$work/folder" > "$work/bin/dazizud.ini"
 
 exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!")
