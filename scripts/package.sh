@@ -62,6 +62,9 @@ for file in usr/share/doc/dazizud/integration-guide.md usr/share/doc/dazizud/exa
             usr/share/doc/dazizud/copyright usr/share/doc/dazizud/changelog.gz; do
   [ -f "$sender/$file" ] || fail "dazizud lacks /$file"
 done
+# The window loads its send run from a module of its own when the start timer ticks.
+find "$sender/usr/lib" -name 'dazizud-send-engine.so' 2>/dev/null | grep -q . ||
+  fail "dazizud lacks the send engine module dazizud-send-engine.so"
 for file in usr/bin/dazizud-standin usr/bin/dazizud-standin-ca usr/share/doc/dazizud-standin/examples/standin.conf; do
   [ -f "$standin/$file" ] || fail "dazizud-standin lacks /$file"
 done
