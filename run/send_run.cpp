@@ -1,7 +1,10 @@
 #include "run/send_run.h"
 
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/invoice_document.h"
@@ -9,11 +12,16 @@
 #include "files/output_files.h"
 #include "files/settings_file.h"
 #include "platform/file_kind.h"
+#include "platform/run_lock.h"
+#include "run/send_journal.h"
+#include "service/answer_judging.h"
 #include "service/invoice_submission.h"
 #include "service/login.h"
 #include "service/pdf_retrieval.h"
 #include "service/receiver_lookup.h"
+#include "service/request_texts.h"
 #include "service/session.h"
+#include "service/soap_errors.h"
 
 namespace dazizud {
 
@@ -50,6 +58,88 @@ InvoiceToSubmit SubmissionOf(const SenderState& form) {
   return invoice;
 }
 
+// The run's record of the invoice it works on. Only the start of a submission must reach the
+// journal (it is what makes a lost answer recoverable); every later line is a help to the
+// next start and to a support person, and a run never fails for want of one.
+class InvoiceJournal {
+ public:
+  InvoiceJournal(const WorkingFolder& folder, Clock& clock) : journal_(folder.Root()), clock_(clock) {}
+
+  void About(JournalSubject subject) { subject_ = std::move(subject); }
+  PastSubmission Past() const { return PastSubmissionOf(journal_.Entries(), subject_.uuid); }
+
+  void Write(JournalEvent event, const std::string& code = {}, const std::string& note = {}) const {
+    JournalEntry entry;
+    entry.time = JournalTime(clock_.Now());
+    entry.event = event;
+    entry.subject = subject_;
+    entry.code = code;
+    entry.note = note;
+    journal_.Write(entry);
+  }
+
+  void TryWrite(JournalEvent event, const std::string& code = {}, const std::string& note = {}) const {
+    try {
+      Write(event, code, note);
+    } catch (const std::exception&) {
+      // Nothing to do: the next start reads the lines that did reach the disk.
+    }
+  }
+
+ private:
+  SendJournal journal_;
+  Clock& clock_;
+  JournalSubject subject_;
+};
+
+// A failure's words without the endpoint and action the transport appends, short enough for
+// a journal line.
+std::string ShortNote(const std::string& message) {
+  const std::size_t url = message.find(" - URL:");
+  return url == std::string::npos ? message : message.substr(0, url);
+}
+
+// Looks for the invoice at the integrator; nullopt when it was not found or could not be
+// asked (the caller tells which matters).
+std::optional<PdfContent> LookUpInvoice(Session& session, const std::string& login_result,
+                                        const std::string& invoice_number, const std::string& submission_day) {
+  try {
+    return RetrieveInvoicePdf(session, login_result, invoice_number, submission_day);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// The end of every run in which the integrator holds the invoice: the PDF stored under the
+// invoice number, its Base64 text through the hidden buffer into pdfdosyasi.txt, the PDF
+// opened (or, without a lookup, the point-of-sale system's own PDF tool started), and the
+// document deleted last, so that every failure before it leaves the document for the next
+// start, which finds the invoice again instead of submitting it.
+SendRunOutcome FinishSentInvoice(RunContext& run, const InvoiceJournal& journal, const PdfContent& pdf,
+                                 bool lookup) {
+  SenderState& form = run.form;
+  Display& display = run.display;
+  SaveWholeFile(run.folder.PdfPath(form.invoice_number), pdf.bytes);
+  journal.TryWrite(JournalEvent::PdfStored);
+  display.StoreBufferText(pdf.base64);
+  WritePdfTextFile(run.folder.PdfTextFile(), display.BufferText());
+  ReleaseBar(display);
+  display.SetStatus(kSentStatus);
+  run.opener.Open(lookup ? run.folder.PdfPath(form.invoice_number) : run.folder.ExternalPdfTool());
+  DeleteSentDocument(form.document_path);
+  if (!IsRegularFile(form.document_path)) journal.TryWrite(JournalEvent::DocumentDeleted);
+  return SendRunOutcome::Sent;
+}
+
+void ShowRejection(Display& display, const SubmissionResult& submission, const SenderState& form) {
+  display.SetStatus(kRejectedStatus);
+  display.SetErrorText(submission.error_text);
+  display.AppendErrorLine("");
+  display.AppendErrorLine(form.lookup_message);
+  display.StopTimer1();
+  ReleaseBar(display);
+}
+
 // Everything between the busy cursor's on and off; any failure propagates to the catch-all.
 SendRunOutcome SendSteps(RunContext& run) {
   SenderState& form = run.form;
@@ -61,6 +151,7 @@ SendRunOutcome SendSteps(RunContext& run) {
   // be stored.
   const std::string lookup_switch = ReadReceiverFile(run.folder, form);
   CheckInvoiceNumber(form.invoice_number);
+  const bool lookup = lookup_switch == "var";
 
   // 2. The login. A refused login is no failure: the integrator's refusal of the submission
   // shows it.
@@ -78,10 +169,39 @@ SendRunOutcome SendSteps(RunContext& run) {
   }
   ReadInvoiceIdentifiers(form.document_path, form.uuid, form.document_id);
 
-  // 4. The receiver lookup, when the receiver file asks for it ("var", exactly: "Var" asks
+  // 4. What the journal knows of this document. An invoice the integrator may already hold
+  // is looked up before it could go out a second time.
+  InvoiceJournal journal(run.folder, run.clock);
+  journal.About({form.uuid, form.document_id, form.invoice_number});
+  const PastSubmission past = journal.Past();
+  if (past.state == PastSubmission::State::Accepted || past.state == PastSubmission::State::Unknown) {
+    const bool accepted = past.state == PastSubmission::State::Accepted;
+    std::optional<PdfContent> pdf;
+    try {
+      pdf = RetrieveInvoicePdf(session, login.result, form.invoice_number, past.submission_day);
+    } catch (const AnswerError&) {
+      // The integrator answered without the invoice. Accepted: it is only not ready yet, and
+      // it must never go out again. Unknown: it never arrived; it is submitted below.
+      if (accepted) {
+        display.AppendErrorLine(kAcceptedWithoutPdfNote);
+        throw;
+      }
+    } catch (const std::exception&) {
+      // The integrator could not be asked: nothing is submitted while the answer is open.
+      display.AppendErrorLine(accepted ? kAcceptedWithoutPdfNote : kOutcomeUnknownNote);
+      throw;
+    }
+    if (pdf) {
+      form.accepted = true;
+      journal.TryWrite(JournalEvent::Recovered, {}, "found at the start of a run");
+      display.AppendErrorLine(kSentEarlierNote);
+      return FinishSentInvoice(run, journal, *pdf, lookup);
+    }
+  }
+
+  // 5. The receiver lookup, when the receiver file asks for it ("var", exactly: "Var" asks
   // for none). The raw answer is on disk before it is judged, for whoever looks into a
   // failure of the judging.
-  const bool lookup = lookup_switch == "var";
   if (lookup) {
     const std::string answer = PostReceiverLookup(session, form.session_id, form.uuid, form.receiver_tax_number);
     SaveWholeFile(run.folder.LookupAnswerFile(), answer);
@@ -94,37 +214,73 @@ SendRunOutcome SendSteps(RunContext& run) {
     }
   }
 
-  // 5. The submission. A rejection shows the integrator's description, an empty line and
-  // the lookup's message, and ends the run.
-  const SubmissionResult submission = SubmitInvoice(session, SubmissionOf(form));
+  // 6. The submission, its start on disk in the journal before its first byte leaves.
+  bool sent = false;
+  std::string submission_day;
+  SubmissionResult submission;
+  try {
+    submission = SubmitInvoice(session, SubmissionOf(form), [&] {
+      submission_day = SearchDay(run.clock.Now());
+      try {
+        journal.Write(JournalEvent::SubmissionStarted);
+      } catch (const std::exception&) {
+        display.AppendErrorLine(kJournalFailedNote);
+        throw;
+      }
+      sent = true;
+    });
+  } catch (const std::exception& failure) {
+    if (!sent) throw;
+    // The request went out and its answer did not come back: the integrator may hold the
+    // invoice. A stop request ends the run at once; the next start looks it up instead.
+    journal.TryWrite(JournalEvent::AnswerLost, {}, ShortNote(failure.what()));
+    const bool stopped = dynamic_cast<const EAbort*>(&failure) != nullptr;
+    if (!stopped) {
+      if (std::optional<PdfContent> pdf = LookUpInvoice(session, login.result, form.invoice_number, submission_day)) {
+        form.accepted = true;
+        journal.TryWrite(JournalEvent::Recovered, {}, "found after the answer was lost");
+        display.AppendErrorLine(kFoundAfterLostAnswerNote);
+        return FinishSentInvoice(run, journal, *pdf, lookup);
+      }
+    }
+    journal.TryWrite(JournalEvent::OutcomeUnknown);
+    if (stopped) display.AppendErrorLine(kStoppedNote);
+    display.AppendErrorLine(kOutcomeUnknownNote);
+    throw;
+  }
+
   form.accepted = submission.accepted;
-  if (!submission.accepted) {
+  if (!submission.accepted && submission.inconclusive) {
+    // An answer that neither confirms nor refuses is as good as lost.
+    journal.TryWrite(JournalEvent::AnswerLost, {}, submission.error_text);
+    if (std::optional<PdfContent> pdf = LookUpInvoice(session, login.result, form.invoice_number, submission_day)) {
+      form.accepted = true;
+      journal.TryWrite(JournalEvent::Recovered, {}, "found after an answer that said nothing");
+      display.AppendErrorLine(kFoundAfterLostAnswerNote);
+      return FinishSentInvoice(run, journal, *pdf, lookup);
+    }
+    journal.TryWrite(JournalEvent::OutcomeUnknown);
     form.rejection_copy = submission.working_copy;
-    display.SetStatus(kRejectedStatus);
-    display.SetErrorText(submission.error_text);
-    display.AppendErrorLine("");
-    display.AppendErrorLine(form.lookup_message);
-    display.StopTimer1();
-    ReleaseBar(display);
+    ShowRejection(display, submission, form);
+    display.AppendErrorLine(kOutcomeUnknownNote);
     return SendRunOutcome::Rejected;
   }
+  if (!submission.accepted) {
+    // A rejection shows the integrator's description, an empty line and the lookup's
+    // message, and ends the run; the next start may submit the document again.
+    journal.TryWrite(JournalEvent::Rejected, submission.error_code, submission.error_text);
+    form.rejection_copy = submission.working_copy;
+    ShowRejection(display, submission, form);
+    return SendRunOutcome::Rejected;
+  }
+  journal.TryWrite(JournalEvent::Accepted);
   display.SetStatus(kAcceptedStatus);
 
-  // 6. The PDF, stored under the invoice number; its Base64 text goes through the hidden
-  // buffer and is written as the buffer gives it back.
-  const PdfContent pdf = RetrieveInvoicePdf(session, login.result, form.invoice_number);
-  SaveWholeFile(run.folder.PdfPath(form.invoice_number), pdf.bytes);
-  display.StoreBufferText(pdf.base64);
-  WritePdfTextFile(run.folder.PdfTextFile(), display.BufferText());
-  ReleaseBar(display);
-  display.SetStatus(kSentStatus);
-
-  // 7. The PDF opened (or, without a lookup, the point-of-sale system's own PDF tool
-  // started), and the sent document deleted last, so that every failure before it leaves
-  // the document for the next start.
-  run.opener.Open(lookup ? run.folder.PdfPath(form.invoice_number) : run.folder.ExternalPdfTool());
-  DeleteSentDocument(form.document_path);
-  return SendRunOutcome::Sent;
+  // 7. The PDF, searched from the day of the submission (today, unless the run crossed
+  // midnight). A failure from here on leaves the document, and the journal's acceptance
+  // keeps the next start from submitting it again.
+  const PdfContent pdf = RetrieveInvoicePdf(session, login.result, form.invoice_number, submission_day);
+  return FinishSentInvoice(run, journal, pdf, lookup);
 }
 
 void ShowFailure(Display& display, const std::string& message) {
@@ -143,7 +299,15 @@ SendRunOutcome RunSend(RunContext& run) {
   run.display.BusyCursorOn();
   SendRunOutcome outcome = SendRunOutcome::Failed;
   try {
-    outcome = SendSteps(run);
+    // Before anything is read or sent: one run per working folder, to its end.
+    const std::unique_ptr<RunLock> lock = RunLock::TryTake(run.folder.Root() + "/" + kRunLockFileName);
+    if (lock) {
+      outcome = SendSteps(run);
+    } else {
+      ReleaseBar(run.display);
+      run.display.SetStatus(kBusyStatus);
+      outcome = SendRunOutcome::Busy;
+    }
   } catch (const std::exception& failure) {
     ShowFailure(run.display, failure.what());
     outcome = SendRunOutcome::Failed;

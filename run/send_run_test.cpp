@@ -104,13 +104,17 @@ TEST_F(SendRunTest, ARejectionShowsTheDescriptionAndTheLookupMessage) {
     const char* receiver_tax_number;
     const char* vknvarmi;
     const char* fault;  // injected into the submission
+    const char* pdf_fault;  // injected into the PDF retrieval ("" for none)
     std::string description;  // "" when any text the integrator gave is expected
     std::string lookup_message;
+    std::string note;  // the line the run adds below them, "" for none
   } cases[] = {
-      {"unlisted receiver, refused", testing::kUnknownTaxNumber, "var", "fault=10005", "",
-       std::string(kNobodyListedMessage)},
-      {"undecodable answer, no lookup", testing::kReceiverTaxNumber, "", "invalid-utf8",
-       std::string(kUnreadableSubmissionAnswer), ""},
+      {"unlisted receiver, refused", testing::kUnknownTaxNumber, "var", "fault=10005", "", "",
+       std::string(kNobodyListedMessage), ""},
+      // An answer that says nothing either way is looked up; the integrator does not find the
+      // invoice (refused, so nothing was kept), so the outcome stays open.
+      {"undecodable answer, no lookup, not found", testing::kReceiverTaxNumber, "", "invalid-utf8|fault=10005",
+       "fault=11105", std::string(kUnreadableSubmissionAnswer), "", kOutcomeUnknownNote},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,13 +122,14 @@ TEST_F(SendRunTest, ARejectionShowsTheDescriptionAndTheLookupMessage) {
                                          "\nvknvarmi=" + c.vknvarmi + "\n");
     dir_.Write("GonderilecekDAzizudlar/fatura.xml", testing::SmallInvoice(kUuid, kNumber));
     standin_.SetFault("SendInvoiceRequest", c.fault);
+    if (*c.pdf_fault != '\0') standin_.SetFault("GetInvoiceRequest", c.pdf_fault);
     display_ = TextDisplay();
     form_.lookup_message.clear();  // the state of an earlier start
 
     EXPECT_EQ(Run(), SendRunOutcome::Rejected);
 
     EXPECT_EQ(display_.Status(), kRejectedStatus);
-    const std::string tail = "\n" + c.lookup_message + "\n";
+    const std::string tail = "\n" + c.lookup_message + "\n" + (c.note.empty() ? "" : c.note + "\n");
     const std::string& box = display_.ErrorText();
     ASSERT_GT(box.size(), tail.size()) << box;
     EXPECT_EQ(box.substr(box.size() - tail.size()), tail) << box;

@@ -151,6 +151,7 @@ SubmissionVerdict JudgeSubmissionAnswer(std::string_view answer_text) {
   // Without an error code the answer was refused only for lacking the acceptance itself; say
   // so, or the error box would stay blank over an answer that could not even be read.
   if (verdict.description.empty() && !has_error_code) {
+    verdict.inconclusive = true;
     verdict.description = answer_text.empty() ? kUnreadableSubmissionAnswer : kUnconfirmedSubmission;
   }
   return verdict;

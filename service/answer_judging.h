@@ -48,6 +48,9 @@ inline constexpr std::string_view kErrorCodeMarker = "<ERROR_CODE xmlns=\"\">";
 
 struct SubmissionVerdict {
   bool accepted = false;
+  // Rejected only: the answer holds neither an error code nor a SOAP fault's description
+  // (the description is then one of the two texts below), so it proves no refusal either.
+  bool inconclusive = false;
   // Rejected only: the answer with its long-description tags replaced by "|" and "]".
   std::string working_copy;
   // Rejected only: the text between the first "|" and the next "]" of working_copy; when that
@@ -58,9 +61,10 @@ struct SubmissionVerdict {
 };
 
 // The descriptions of a rejection the integrator did not explain itself.
-inline constexpr std::string_view kUnreadableSubmissionAnswer = "The integrator's answer is empty or not valid UTF-8";
+inline constexpr std::string_view kUnreadableSubmissionAnswer =
+    "Entegratörün yanıtı boş ya da geçerli bir UTF-8 metni değil.";
 inline constexpr std::string_view kUnconfirmedSubmission =
-    "The integrator's answer does not confirm the submission (no SendInvoiceResponse)";
+    "Entegratörün yanıtı gönderimi doğrulamıyor (yanıtta SendInvoiceResponse yok).";
 
 // Accepted only on positive evidence: no error-code marker followed by any text, and the text
 // is a SOAP envelope whose Body holds a SendInvoiceResponse element. Anything else (a fault,

@@ -11,7 +11,8 @@ namespace dazizud {
 
 namespace {
 
-std::string PostSubmission(Session& session, const InvoiceToSubmit& invoice) {
+std::string PostSubmission(Session& session, const InvoiceToSubmit& invoice,
+                           const std::function<void()>& before_sending) {
   SubmissionFields fields;
   fields.session_id = invoice.session_id;
   fields.uuid = invoice.uuid;
@@ -24,16 +25,19 @@ std::string PostSubmission(Session& session, const InvoiceToSubmit& invoice) {
   // The request text is the largest thing a run holds; it goes out of scope before the
   // answer is decoded.
   const std::string request = SendInvoiceRequestText(fields, invoice.document_path);
+  if (before_sending) before_sending();
   return PostRequest(session, kSendInvoiceAction, request, /*fresh_connection=*/true);
 }
 
 }  // namespace
 
-SubmissionResult SubmitInvoice(Session& session, const InvoiceToSubmit& invoice) {
+SubmissionResult SubmitInvoice(Session& session, const InvoiceToSubmit& invoice,
+                               const std::function<void()>& before_sending) {
   SubmissionResult result;
-  result.answer = DecodeUtf8Strict(PostSubmission(session, invoice));
+  result.answer = DecodeUtf8Strict(PostSubmission(session, invoice, before_sending));
   SubmissionVerdict verdict = JudgeSubmissionAnswer(result.answer);
   result.accepted = verdict.accepted;
+  result.inconclusive = verdict.inconclusive;
   if (verdict.accepted) return result;
   // The error box shows the description as the point-of-sale system's code page holds it:
   // a character the code page lacks reads "?" there, so it reads "?" here too.

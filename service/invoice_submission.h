@@ -2,6 +2,7 @@
 // reads its verdict.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "service/session.h"
@@ -21,6 +22,10 @@ struct InvoiceToSubmit {
 
 struct SubmissionResult {
   bool accepted = false;  // Basarili
+  // Not accepted, and the answer says nothing either way: empty, not UTF-8, not the
+  // service's XML, and neither an error code nor a SOAP fault in it. The integrator may have
+  // taken the invoice; only a look-up can tell.
+  bool inconclusive = false;
   // Rejected only: the integrator's description passed through the system's code page, as
   // the error box shows it (JudgeSubmissionAnswer's description).
   std::string error_text;
@@ -36,6 +41,10 @@ struct SubmissionResult {
 // the invoice go out twice, and judges the answer with JudgeSubmissionAnswer: accepted only
 // on positive evidence. Raises what the transport raises, and FileOpenError / InOutError
 // when the document cannot be read (nothing is sent then).
-SubmissionResult SubmitInvoice(Session& session, const InvoiceToSubmit& invoice);
+// before_sending runs once the request is ready, right before its first byte may leave (the
+// send journal records the start there); when it raises, nothing is sent and its failure
+// propagates.
+SubmissionResult SubmitInvoice(Session& session, const InvoiceToSubmit& invoice,
+                               const std::function<void()>& before_sending = {});
 
 }  // namespace dazizud

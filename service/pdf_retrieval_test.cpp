@@ -47,6 +47,45 @@ TEST(RetrieveInvoicePdf, FetchesThePdfOfTheInvoiceNumber) {
   }
 }
 
+// The look-up of an invoice submitted on an earlier day (before midnight, found the next
+// morning) searches from that day to today; the normal retrieval searches today only.
+TEST(RetrieveInvoicePdf, TheSubmissionDayWidensTheSearchWindow) {
+  struct Case {
+    const char* submission_day;
+    LocalTime now;
+    const char* start;
+    const char* end;
+    bool found;
+  };
+  LocalTime next_morning = testing::kMarch2021Afternoon;
+  next_morning.day = 11;
+  next_morning.hour = 0;
+  next_morning.minute = 0;
+  next_morning.second = 30;
+  const Case cases[] = {
+      {"", testing::kMarch2021Afternoon, "2021-03-10", "2021-03-10", true},
+      {"2021-03-10", testing::kMarch2021Afternoon, "2021-03-10", "2021-03-10", true},
+      {"", next_morning, "2021-03-11", "2021-03-11", false},
+      {"2021-03-10", next_morning, "2021-03-10", "2021-03-11", true},
+      {"2021-03-12", next_morning, "2021-03-11", "2021-03-12", false},  // a clock set back
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.submission_day) + " at " + std::to_string(c.now.day));
+    AcceptedRun r;  // accepted on the stand-in's day, 10 March 2021
+    r.clock.now = c.now;
+    bool found = true;
+    try {
+      RetrieveInvoicePdf(r.session, r.login_result, kInvoiceNumber, c.submission_day);
+    } catch (const AnswerError&) {
+      found = false;
+    }
+    EXPECT_EQ(found, c.found);
+    const std::string body = r.standin.Requests().back().body;
+    EXPECT_NE(body.find(std::string("<CR_START_DATE>") + c.start + "T00:00:00+03:00</CR_START_DATE>"), std::string::npos);
+    EXPECT_NE(body.find(std::string("<CR_END_DATE>") + c.end + "T23:59:59+03:00</CR_END_DATE>"), std::string::npos);
+  }
+}
+
 TEST(RetrieveInvoicePdf, AnswerWithoutAPdfRaises) {
   struct Case {
     const char* name;

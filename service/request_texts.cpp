@@ -177,6 +177,12 @@ std::string SendInvoiceRequestText(const SubmissionFields& fields, const std::st
 std::string GetInvoiceRequestText(const std::string& login_result, const std::string& transaction_id,
                                   const std::string& action_date, const std::string& search_day,
                                   const std::string& invoice_number) {
+  return GetInvoiceRequestText(login_result, transaction_id, action_date, search_day, search_day, invoice_number);
+}
+
+std::string GetInvoiceRequestText(const std::string& login_result, const std::string& transaction_id,
+                                  const std::string& action_date, const std::string& first_day,
+                                  const std::string& last_day, const std::string& invoice_number) {
   std::string out;
   // This template indents by 2, 6, 10 and 14, but its transaction and time lines by 16.
   Line(out, 0, kEnvelopeStart);
@@ -191,8 +197,8 @@ std::string GetInvoiceRequestText(const std::string& login_result, const std::st
   Line(out, 14, "<ID>", invoice_number, "</ID>");
   Line(out, 14, "<READ_INCLUDED>false</READ_INCLUDED> ");
   Line(out, 14, "<DIRECTION>OUT</DIRECTION>");
-  Line(out, 14, "<CR_START_DATE>", search_day, "T00:00:00+03:00</CR_START_DATE>");
-  Line(out, 14, "<CR_END_DATE>", search_day, "T23:59:59+03:00</CR_END_DATE>");
+  Line(out, 14, "<CR_START_DATE>", first_day, "T00:00:00+03:00</CR_START_DATE>");
+  Line(out, 14, "<CR_END_DATE>", last_day, "T23:59:59+03:00</CR_END_DATE>");
   Line(out, 14, "<ISARCHIVED>false</ISARCHIVED> ");
   Line(out, 10, "</INVOICE_SEARCH_KEY>");
   Line(out, 10, R"(<HEADER_ONLY xmlns="">N</HEADER_ONLY> )");

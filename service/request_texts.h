@@ -53,4 +53,10 @@ std::string GetInvoiceRequestText(const std::string& login_result, const std::st
                                   const std::string& action_date, const std::string& search_day,
                                   const std::string& invoice_number);
 
+// The same with a search window of several days, first_day 00:00:00 to last_day 23:59:59
+// (both "yyyy-mm-dd"): the look-up of an invoice submitted on an earlier day.
+std::string GetInvoiceRequestText(const std::string& login_result, const std::string& transaction_id,
+                                  const std::string& action_date, const std::string& first_day,
+                                  const std::string& last_day, const std::string& invoice_number);
+
 }  // namespace dazizud

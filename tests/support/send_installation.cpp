@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/support/standin_process.h"
 
@@ -92,6 +93,13 @@ SendInstallation::SendInstallation(const SendDeployment& deployment) {
   std::error_code linked;
   fs::create_hard_link(DAZIZUD_SEND_PATH, dir_.File("bin/dazizud-send"), linked);
   if (linked) fs::copy_file(DAZIZUD_SEND_PATH, dir_.File("bin/dazizud-send"));
+  Redeploy(deployment);
+  // The desktop opener only records: a test never opens a real viewer.
+  dir_.Write("fakebin/xdg-open", "#!/bin/sh\necho \"$*\" >> '" + dir_.File("opened.txt") + "'\n");
+  fs::permissions(dir_.File("fakebin/xdg-open"), fs::perms::owner_all);
+}
+
+void SendInstallation::Redeploy(const SendDeployment& deployment) const {
   const std::string trusted =
       deployment.trusted_certificates.empty() ? TestCa::Get().CaFile() : deployment.trusted_certificates;
   dir_.Write("bin/dazizud.ini", "WorkingFolder=" + dir_.File("work") + "\nServiceEndpoint=" + deployment.endpoint +
@@ -99,9 +107,6 @@ SendInstallation::SendInstallation(const SendDeployment& deployment) {
                                     "\nConnectTimeout=" + std::to_string(deployment.connect_timeout) +
                                     "\nStallTimeout=" + std::to_string(deployment.stall_timeout) +
                                     "\nMaxResponseBytes=" + std::to_string(deployment.max_response_bytes) + "\n");
-  // The desktop opener only records: a test never opens a real viewer.
-  dir_.Write("fakebin/xdg-open", "#!/bin/sh\necho \"$*\" >> '" + dir_.File("opened.txt") + "'\n");
-  fs::permissions(dir_.File("fakebin/xdg-open"), fs::perms::owner_all);
 }
 
 std::string SendInstallation::Work(const std::string& relative) const { return dir_.File("work/" + relative); }
@@ -143,7 +148,9 @@ std::vector<std::string> SendInstallation::Environment() const {
   return environment;
 }
 
-SendResult SendInstallation::Run(std::chrono::seconds guard) const {
+SendResult SendInstallation::Run(std::chrono::seconds guard) const { return RunWhile({}, guard); }
+
+SendResult SendInstallation::RunWhile(const std::function<void(pid_t)>& during, std::chrono::seconds guard) const {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   Fd read_end(pipe_fds[0]);
@@ -152,6 +159,9 @@ SendResult SendInstallation::Run(std::chrono::seconds guard) const {
   write_end.reset();
   Fd exited(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
   if (exited.get() < 0) throw std::runtime_error("pidfd_open failed");
+  // The child is reaped only after during has ended, so its pid names it all that time.
+  std::thread beside;
+  if (during) beside = std::thread(during, pid);
 
   SendResult result;
   const auto deadline = std::chrono::steady_clock::now() + guard;
@@ -170,6 +180,7 @@ SendResult SendInstallation::Run(std::chrono::seconds guard) const {
     if (fds[1].revents != 0) ReadAvailable(read_end.get(), result.output, open);
     if (fds[0].revents != 0) running = false;
   }
+  if (beside.joinable()) beside.join();
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

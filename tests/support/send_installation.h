@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,10 @@ class SendInstallation {
  public:
   explicit SendInstallation(const SendDeployment& deployment);
 
+  // Rewrites the program's dazizud.ini: the next run talks to another endpoint or waits
+  // differently, on the same working folder.
+  void Redeploy(const SendDeployment& deployment) const;
+
   // Paths below the working folder.
   std::string Work(const std::string& relative) const;
   void Write(const std::string& relative, const std::string& bytes) const;
@@ -56,6 +61,11 @@ class SendInstallation {
   // Runs dazizud-send to its end. When it is still running after guard, it is killed and the
   // result says hung.
   SendResult Run(std::chrono::seconds guard = std::chrono::seconds(60)) const;
+
+  // The same, with during(pid) called on a thread of its own once the program has started
+  // (to send it a signal, or to start a second run while this one holds the working
+  // folder). The result is returned when both the program and during have ended.
+  SendResult RunWhile(const std::function<void(pid_t)>& during, std::chrono::seconds guard = std::chrono::seconds(60)) const;
 
   // Starts dazizud-send with its output discarded and returns its process id; the caller
   // ends and reaps it.
