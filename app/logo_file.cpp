@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "text/errors.h"
-#include "text/system_message.h"
+#include "base/errors.h"
+#include "platform/system_message.h"
 
 namespace dazizud {
 namespace {

@@ -1,15 +1,18 @@
 #include "app/program.h"
 
 #include <QApplication>
+#include <memory>
 
 #include "app/error_box.h"
 #include "app/fonts.h"
 #include "app/status_window.h"
 #include "files/deployment_settings.h"
-#include "files/shell_opener.h"
-#include "run/environment.h"
+#include "platform/desktop_opener.h"
+#include "platform/install_folders.h"
+#include "platform/random_guid.h"
+#include "platform/system_clock.h"
 #include "run/send_run.h"
-#include "service/soap_http_transport.h"
+#include "run/transport_for_deployment.h"
 
 namespace dazizud {
 
@@ -18,7 +21,7 @@ int RunStatusWindowProgram(QApplication& app, const std::function<void(TFrmDAziz
 
   DeploymentSettings deployment;
   try {
-    deployment = LoadDeploymentSettings(ExecutableDir());
+    deployment = LoadDeploymentSettings(ExecutableFolder());
   } catch (const std::exception& error) {
     // A broken installation file: nothing can be sent, say why and stop.
     ShowErrorBox(nullptr, error.what());
@@ -32,9 +35,9 @@ int RunStatusWindowProgram(QApplication& app, const std::function<void(TFrmDAziz
   RandomGuidSource guids;
   DesktopShellOpener opener;
   const TFrmDAzizud::SendRunHook send_run = [&](TFrmDAzizud& window) {
-    TSoapHttpTransport transport(deployment);
-    RunContext run{window.Form(), window, transport, clock, guids, opener, window.Folder(), deployment};
-    Btn_TestClick(run);
+    const std::unique_ptr<SoapTransport> transport = NewTransportFor(deployment);
+    RunContext run{window.Form(), window, *transport, clock, guids, opener, window.Folder(), deployment};
+    RunSend(run);
   };
 
   TFrmDAzizud FrmDAzizud(WorkingFolder(deployment.WorkingFolder), send_run);

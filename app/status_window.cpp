@@ -116,9 +116,9 @@ void TFrmDAzizud::ShowMainWindow() {
 void TFrmDAzizud::FormShow() {
   try {
     ReadSenderSettings(folder_, form_);
-    if (form_.lis == "1") {
+    if (form_.logo_choice == "1") {
       imgFirma->SetPicture(LoadLogoFile(folder_.FirstDealerLogo()));
-    } else if (form_.lis == "2") {
+    } else if (form_.logo_choice == "2") {
       imgFirma->SetPicture(LoadLogoFile(folder_.SecondDealerLogo()));
     }
     pnlUygula->setEnabled(false);

@@ -211,11 +211,11 @@ TEST_F(StatusWindowTest, FormShowReadsSettingsAndEntersTheWait) {
   window->FormShow();
   EXPECT_TRUE(errors_.empty());
   const SenderState& form = window->Form();
-  EXPECT_EQ(form.user, "ali");
-  EXPECT_EQ(form.pass, "a=b&c");
-  EXPECT_EQ(form.vergino, "1234567890");
-  EXPECT_EQ(form.from_mail, "fatura@example.com");
-  EXPECT_EQ(form.lis, "");
+  EXPECT_EQ(form.user_name, "ali");
+  EXPECT_EQ(form.password, "a=b&c");
+  EXPECT_EQ(form.sender_tax_number, "1234567890");
+  EXPECT_EQ(form.sender_alias, "fatura@example.com");
+  EXPECT_EQ(form.logo_choice, "");
   EXPECT_TRUE(IsBuiltInLogo(*window));
   EXPECT_EQ(window->StatusText(), "E-Fatura Gönderiliyor...");
   EXPECT_FALSE(window->BarEnabled());

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app_win32/wide_text.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace dazizud {
 namespace {

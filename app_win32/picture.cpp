@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app_win32/wide_text.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace dazizud {
 namespace {

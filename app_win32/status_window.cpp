@@ -9,7 +9,7 @@
 #include "app_win32/placement.h"
 #include "app_win32/wide_text.h"
 #include "run/error_text.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace dazizud {
 namespace {

@@ -4,16 +4,20 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "files/deployment_settings.h"
-#include "files/shell_opener.h"
 #include "files/working_folder.h"
+#include "platform/desktop_opener.h"
+#include "platform/install_folders.h"
+#include "platform/random_guid.h"
+#include "platform/system_clock.h"
 #include "run/run_context.h"
 #include "run/send_run.h"
 #include "run/sender_settings.h"
 #include "run/text_display.h"
-#include "service/soap_http_transport.h"
+#include "run/transport_for_deployment.h"
 
 namespace dazizud {
 namespace {
@@ -24,7 +28,7 @@ constexpr int kExitNoDocument = 2;
 constexpr int kExitFailed = 3;
 
 constexpr const char* kHelp =
-    "Usage: dazizud-send [--help]\n"
+    "Usage: dazizud-send [--help | --version]\n"
     "\n"
     "Sends the first invoice document of the outbox in the working folder to the\n"
     "e-invoice integrator, stores the issued PDF and deletes the sent document: the\n"
@@ -41,7 +45,10 @@ constexpr const char* kHelp =
     "  0  sent: \"Gönderim başarılı. Dosya indirildi.\"\n"
     "  1  the integrator rejected the submission\n"
     "  2  no document to send in the outbox\n"
-    "  3  any other failure\n";
+    "  3  any other failure\n"
+    "\n"
+    "The manual page dazizud-send(1) tells the working folder, the deployment file and\n"
+    "the outcomes in full.\n";
 
 int ExitStatus(SendRunOutcome outcome) {
   switch (outcome) {
@@ -64,18 +71,18 @@ void Print(const TextDisplay& display) {
 }
 
 int Run() {
-  const DeploymentSettings deployment = LoadDeploymentSettings(ExecutableDir());
+  const DeploymentSettings deployment = LoadDeploymentSettings(ExecutableFolder());
   const WorkingFolder folder(deployment.WorkingFolder);
   SenderState form;
   ReadSenderSettings(folder, form);  // no logo: there is no window to show it
 
   TextDisplay display;
-  TSoapHttpTransport transport(deployment);
+  const std::unique_ptr<SoapTransport> transport = NewTransportFor(deployment);
   SystemClock clock;
   RandomGuidSource guids;
   DesktopShellOpener opener;
-  RunContext run{form, display, transport, clock, guids, opener, folder, deployment};
-  const SendRunOutcome outcome = Btn_TestClick(run);
+  RunContext run{form, display, *transport, clock, guids, opener, folder, deployment};
+  const SendRunOutcome outcome = RunSend(run);
   Print(display);
   return ExitStatus(outcome);
 }
@@ -88,8 +95,12 @@ int main(int argc, char** argv) {
     std::fputs(dazizud::kHelp, stdout);
     return dazizud::kExitSent;
   }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::fputs("dazizud-send " DAZIZUD_VERSION "\n", stdout);
+    return dazizud::kExitSent;
+  }
   if (argc != 1) {
-    std::fputs("dazizud-send takes no arguments besides --help\n", stderr);
+    std::fputs("dazizud-send takes no arguments besides --help and --version\n", stderr);
     return dazizud::kExitFailed;
   }
   try {

@@ -6,7 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/errors.h"
+
 namespace dazizud {
+
+// An answer of the integrator that cannot be used (no PDF in it, for instance).
+class AnswerError : public Error {
+ public:
+  using Error::Error;
+};
 
 // The message kept when the integrator lists nobody under the receiver's tax number.
 inline constexpr std::string_view kNobodyListedMessage =
@@ -19,10 +27,9 @@ struct LookupVerdict {
   bool listed = false;  // false: the response element has no child nodes at all
   std::string alias;    // the chosen USER entry's alias (child 1), trimmed; empty when not listed
   std::string unit;     // the chosen entry's unit (child 5), trimmed
-  std::string document_text;  // the parsed answer written out again as XML text
 };
 
-// Passes the text through Windows-1254 and back (characters the code page lacks become "?"),
+// Passes the text through the system's code page and back (characters it lacks become "?"),
 // parses it and walks Envelope/Body/CheckUserResponse/USER: the first entry whose unit is "PK"
 // is chosen, else the last entry. Raises XmlError when the text is not well-formed, has a
 // document type declaration, has no Body or no CheckUserResponse (a fault's description is

@@ -1,11 +1,11 @@
 #include "service/request_texts.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/read_only_file.h"
+#include "service/document_base64.h"
 #include "text/base64.h"
 #include "text/xml_escape.h"
 
@@ -164,14 +164,12 @@ std::string CheckUserRequestText(const std::string& session_id, const std::strin
 std::string SendInvoiceRequestText(const SubmissionFields& fields, const std::string& document_path) {
   const std::string head = SubmissionHead(fields);
   const std::string tail = SubmissionTail();
+  ReadOnlyFile document(document_path);
   std::string out;
   // Sized once for the whole text, so the Base64 is encoded in place and never copied.
-  struct stat status {};
-  if (::stat(document_path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-    out.reserve(head.size() + Base64LinesSize(static_cast<std::uint64_t>(status.st_size)) + tail.size());
-  }
+  out.reserve(head.size() + Base64LinesSize(document.Size()) + tail.size());
   out.append(head);
-  AppendFileBase64(document_path, out);
+  AppendFileBase64(document, out);
   out.append(tail);
   return out;
 }

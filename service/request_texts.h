@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "run/environment.h"
+#include "base/clock.h"
 
 namespace dazizud {
 
@@ -44,7 +44,7 @@ struct SubmissionFields {
 // The CONTENT element holds the document's bytes as Base64 with CR LF every 76 characters,
 // encoded straight into the one result string, which is sized once for the whole text: its
 // peak memory is the request text itself, about 1.37 times the document. Raises
-// FileOpenError or InOutError (text/base64.h) when the document cannot be read.
+// FileOpenError or InOutError (service/document_base64.h) when the document cannot be read.
 std::string SendInvoiceRequestText(const SubmissionFields& fields, const std::string& document_path);
 
 // login_result is the session id, or the whole login answer when it held none; search_day

@@ -5,15 +5,16 @@
 
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "service/answer_judging.h"
-#include "tests/e2e/child_process.h"
-#include "tests/e2e/invoice_fixture.h"
-#include "tests/e2e/refusing_port.h"
-#include "tests/e2e/wait_for_file.h"
+#include "tests/support/child_process.h"
+#include "tests/support/invoice_fixture.h"
+#include "tests/support/refusing_port.h"
+#include "tests/support/wait_for_file.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_lines.h"
@@ -268,6 +269,12 @@ TEST(ConsoleHelp, SaysWhatTheExitStatusesMean) {
     SCOPED_TRACE(text);
     EXPECT_NE(result.out.find(text), std::string::npos);
   }
+}
+
+TEST(ConsoleVersion, PrintsTheProgramNameAndItsVersionOnOneLine) {
+  const ChildResult result = RunChild(DAZIZUD_SEND_EXE, {"--version"}, {});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_TRUE(std::regex_match(result.out, std::regex("dazizud-send [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << result.out;
 }
 
 TEST(ConsoleDeployment, AnUnreadableDeploymentFileEndsWithoutARun) {

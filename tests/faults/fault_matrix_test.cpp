@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/invoice_fixture.h"
-#include "tests/e2e/refusing_port.h"
-#include "tests/faults/gate_relay.h"
-#include "tests/faults/send_installation.h"
+#include "tests/support/invoice_fixture.h"
+#include "tests/support/refusing_port.h"
+#include "tests/support/gate_relay.h"
+#include "tests/support/send_installation.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/text_lines.h"
 

@@ -1,0 +1,46 @@
+// Replacing a file whole: the bytes go to a temporary file in the target's folder (created
+// like any new file: mode 0666 less the umask on Linux), are flushed to disk, and the
+// temporary is renamed over the target. Readers see the old file or the new one, never a
+// part, and a run killed at any moment leaves no half-written PDF or output file; on failure
+// the temporary is removed and the old target stays. No folder is ever created: a missing
+// folder is a create error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dazizud {
+
+class AtomicFile {
+ public:
+  // Creates the temporary beside target (a hidden name that never looks like a document or
+  // a PDF). Raises FileCreateError "Cannot create file "<target>". <reason>".
+  explicit AtomicFile(std::string target);
+  // Removes the temporary unless Commit succeeded.
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Appends bytes to the temporary. Raises InOutError "Cannot write file "<target>".
+  // <reason>" with the system's error number.
+  void Write(std::string_view bytes);
+
+  // Flushes the temporary to disk, closes it and renames it over the target. Raises
+  // InOutError as Write when flushing fails, FileCreateError as the constructor when the
+  // target cannot be replaced (a folder stands there, or the path runs through a file).
+  void Commit();
+
+ private:
+  std::string target_;
+  std::string temporary_;  // empty once renamed
+  std::intptr_t handle_ = -1;  // the system's descriptor or handle of the open temporary
+};
+
+// Replaces path with exactly bytes (none leaves an empty file); failures as AtomicFile.
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// Deletes the file at path; returns false when it could not be deleted.
+bool RemoveFile(const std::string& path);
+
+}  // namespace dazizud
