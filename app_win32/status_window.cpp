@@ -189,9 +189,9 @@ void TFrmDAzizud::ShowMainWindow() {
 void TFrmDAzizud::FormShow() {
   try {
     if (read_settings_) read_settings_(folder_, form_);
-    if (form_.lis == "1") {
+    if (form_.logo_choice == "1") {
       SetLogo(LoadLogoFile(folder_.FirstDealerLogo()), false);
-    } else if (form_.lis == "2") {
+    } else if (form_.logo_choice == "2") {
       SetLogo(LoadLogoFile(folder_.SecondDealerLogo()), false);
     }
     SetBarEnabled(false);

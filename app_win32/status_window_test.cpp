@@ -191,7 +191,7 @@ class StatusWindowTest : public ::testing::Test {
         WorkingFolder(folder_.u8string().size() ? Narrow(folder_.wstring()) : ""),
         [this](const WorkingFolder&, SenderState& form) {
           if (settings_fail_) throw std::runtime_error("settings unreadable");
-          form.lis = lis_;
+          form.logo_choice = lis_;
         },
         std::move(run),
         [this](HWND owner, const std::string& message) {
