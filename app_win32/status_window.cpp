@@ -86,7 +86,6 @@ TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SettingsReader read_settings, Sen
   box_font_ = Tahoma(11, false, TURKISH_CHARSET);
   bar_font_ = Tahoma(15, true);
   icon_ = MakeIcon(EmbeddedPng(DAZIZUD_ICON_PNG));
-  busy_cursor_ = MakeCursor(EmbeddedPng(DAZIZUD_BUSY_CURSOR_PNG), 0, 0);
   RegisterClasses(instance, MainProc, ElementProc);
 
   // A popup without caption, border or system menu; its own taskbar button (APPWINDOW);
@@ -332,8 +331,15 @@ bool TFrmDAzizud::PointerOverWindow(HWND* under) const {
   return true;
 }
 
+HCURSOR TFrmDAzizud::BusyCursorHandle() {
+  // Made at first use: decoding it before the window appears would only delay the first paint.
+  if (busy_cursor_ == nullptr) busy_cursor_ = MakeCursor(EmbeddedPng(DAZIZUD_BUSY_CURSOR_PNG), 0, 0);
+  return busy_cursor_;
+}
+
 void TFrmDAzizud::BusyCursorOn() {
   OnUiThread([&] {
+    BusyCursorHandle();
     ++busy_depth_;
     if (PointerOverWindow(nullptr)) SetCursor(busy_cursor_);
   });

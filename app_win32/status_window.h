@@ -98,7 +98,8 @@ class TFrmDAzizud : public Display {
   bool Visible() const { return hwnd_ != nullptr && IsWindowVisible(hwnd_); }
   bool RunBusy() const { return run_busy_; }
   bool BusyCursorShown() const { return busy_depth_ > 0; }
-  HCURSOR BusyCursorHandle() const { return busy_cursor_; }
+  // The busy pointer (32 x 32, hotspot at the top-left corner); UI thread.
+  HCURSOR BusyCursorHandle();
   // The logo as drawn: the picture squeezed to 35 px and blended over the header colour.
   const Picture& LogoPicture() const { return logo_; }
   bool ShowsBuiltInLogo() const { return built_in_logo_; }
