@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -232,5 +234,28 @@ std::map<std::string, std::string> StandinProcess::AcceptedInvoices() const {
 }
 
 std::string StandinProcess::StoreFolder() const { return impl_->Store(); }
+
+std::vector<Submission> StandinProcess::Submissions() const {
+  std::vector<Submission> submissions;
+  std::istringstream lines(ReadAll(impl_->Store() + "/submissions.tsv"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    Submission s;
+    if (std::getline(fields, s.uuid, '\t') && std::getline(fields, s.id, '\t') && std::getline(fields, s.outcome))
+      submissions.push_back(std::move(s));
+  }
+  return submissions;
+}
+
+int StandinProcess::SubmissionsOf(const std::string& uuid) const {
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::vector<Submission> all = Submissions();
+  return static_cast<int>(
+      std::count_if(all.begin(), all.end(), [&](const Submission& s) { return upper(s.uuid) == upper(uuid); }));
+}
 
 }  // namespace dazizud::testing
