@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "cli/console.h"
 #include "files/deployment_settings.h"
 #include "files/working_folder.h"
 #include "platform/desktop_opener.h"
@@ -38,7 +40,7 @@ constexpr const char* kHelp =
     "send run of the DAzizud status window, without a window and without waiting.\n"
     "\n"
     "The working folder, the integrator and the time-outs come from dazizud.ini beside\n"
-    "this program, else /etc/dazizud/dazizud.ini, else the built-in defaults. The\n"
+    "this program, else {system_file}, else the built-in defaults. The\n"
     "account comes from Velmora.ini and the receiver from alicibilgileri.ini in the\n"
     "working folder.\n"
     "\n"
@@ -49,7 +51,7 @@ constexpr const char* kHelp =
     "folder, so that an invoice whose answer was lost is looked up at the integrator\n"
     "before it could be submitted a second time.\n"
     "\n"
-    "SIGTERM, SIGINT or SIGHUP end the run cleanly: the exchange in progress stops, the\n"
+    "{stop} end the run cleanly: the exchange in progress stops, the\n"
     "status is printed, and the document stays unless its invoice was finished.\n"
     "\n"
     "Exit status:\n"
@@ -57,12 +59,25 @@ constexpr const char* kHelp =
     "     sent earlier and its PDF was fetched now)\n"
     "  1  the integrator rejected the submission\n"
     "  2  no document to send in the outbox\n"
-    "  3  any other failure, a stop by SIGTERM, SIGINT or SIGHUP among them\n"
+    "  3  any other failure, a stop by {stop} among them\n"
     "  4  another send run holds the working folder: nothing was read, sent or changed\n"
     "     (\"Başka bir gönderim sürüyor. Lütfen bekleyiniz.\")\n"
     "\n"
     "The manual page dazizud-send(1) tells the working folder, the deployment file and\n"
     "the outcomes in full.\n";
+
+// The help with the system's own words in place of its placeholders.
+std::string HelpText() {
+  std::string help = kHelp;
+  const ConsoleWords& words = SystemConsoleWords();
+  for (const auto& [placeholder, value] : {std::pair<std::string_view, std::string_view>{"{system_file}", words.system_deployment_file},
+                                           std::pair<std::string_view, std::string_view>{"{stop}", words.stop_requests}}) {
+    for (std::size_t at = help.find(placeholder); at != std::string::npos; at = help.find(placeholder, at + value.size())) {
+      help.replace(at, placeholder.size(), value);
+    }
+  }
+  return help;
+}
 
 int ExitStatus(SendRunOutcome outcome) {
   switch (outcome) {
@@ -83,7 +98,7 @@ int ExitStatus(SendRunOutcome outcome) {
 void Print(const TextDisplay& display) {
   std::string out = display.Status() + "\n" + display.ErrorText();
   if (out.back() != '\n') out += '\n';
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  WriteConsoleText(stdout, out);
 }
 
 // The transport of the run in progress, for the stop request's handler.
@@ -120,22 +135,22 @@ int Run() {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--help") {
-    std::fputs(dazizud::kHelp, stdout);
+    dazizud::WriteConsoleText(stdout, dazizud::HelpText());
     return dazizud::kExitSent;
   }
   if (argc == 2 && std::string(argv[1]) == "--version") {
-    std::fputs("dazizud-send " DAZIZUD_VERSION "\n", stdout);
+    dazizud::WriteConsoleText(stdout, "dazizud-send " DAZIZUD_VERSION "\n");
     return dazizud::kExitSent;
   }
   if (argc != 1) {
-    std::fputs("dazizud-send takes no arguments besides --help and --version\n", stderr);
+    dazizud::WriteConsoleText(stderr, "dazizud-send takes no arguments besides --help and --version\n");
     return dazizud::kExitFailed;
   }
   try {
     return dazizud::Run();
   } catch (const std::exception& failure) {
     // The deployment file or the settings file could not be read: no run took place.
-    std::cerr << "dazizud-send: " << failure.what() << '\n';
+    dazizud::WriteConsoleText(stderr, std::string("dazizud-send: ") + failure.what() + "\n");
     return dazizud::kExitFailed;
   }
 }

@@ -26,22 +26,10 @@ function(dazizud_win_test name)
     PROPERTIES TIMEOUT 120 ${arg_PROPERTIES})
 endfunction()
 
-# The pure text helpers.
-add_library(dazizud_win_text STATIC
-  text/cp1254.cpp
-  text/markers.cpp
-  text/transaction_id.cpp
-  text/utf8.cpp
-  text/xml_escape.cpp
-)
-target_include_directories(dazizud_win_text PUBLIC ${PROJECT_SOURCE_DIR})
-dazizud_warnings(dazizud_win_text)
-if(DAZIZUD_BUILD_TESTS)
-  dazizud_win_test(text_test
-    SOURCES text/cp1254_test.cpp text/markers_test.cpp text/utf8_test.cpp
-            text/xml_escape_test.cpp
-    LIBRARIES dazizud_win_text)
-endif()
+# The sender's layers with their Win32 files, the console sender and the unit tests that
+# run under wine (cmake/windows/Core.cmake).
+include(cmake/windows/Core.cmake)
+add_library(dazizud_win_text ALIAS dazizud_text)
 
 # The HTTP transport on WinHTTP, the certificate checks on the system's crypto API.
 add_library(dazizud_win_service STATIC

@@ -4,21 +4,11 @@
 
 #include "base/errors.h"
 #include "platform/system_message.h"
+#include "platform/wide_text_win32.h"
 
 namespace dazizud {
 
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return wide;
-}
 
 FileCreateError CreateError(const std::string& path, DWORD code) {
   return FileCreateError("Cannot create file \"" + path + "\". " + SystemMessage(static_cast<int>(code)));
@@ -47,13 +37,13 @@ class Handle {
 
 void AppendLineDurably(const std::string& path, std::string_view line, const std::string& roll_over_path,
                        std::uint64_t roll_over_bytes) {
-  const std::wstring wide_path = Wide(path);
+  const std::wstring wide_path = WidePath(path);
   WIN32_FILE_ATTRIBUTE_DATA before{};
   if (GetFileAttributesExW(wide_path.c_str(), GetFileExInfoStandard, &before) &&
       (before.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     const std::uint64_t size = (static_cast<std::uint64_t>(before.nFileSizeHigh) << 32) | before.nFileSizeLow;
     if (size > roll_over_bytes &&
-        !MoveFileExW(wide_path.c_str(), Wide(roll_over_path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        !MoveFileExW(wide_path.c_str(), WidePath(roll_over_path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       throw CreateError(path, GetLastError());
     }
   }

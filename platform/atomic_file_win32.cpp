@@ -1,0 +1,101 @@
+#include "platform/atomic_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "base/errors.h"
+#include "platform/system_message.h"
+#include "platform/wide_text_win32.h"
+
+namespace dazizud {
+
+namespace {
+
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+FileCreateError CreateError(const std::string& path, DWORD code) {
+  return FileCreateError("Cannot create file \"" + path + "\". " + SystemMessage(static_cast<int>(code)));
+}
+
+InOutError WriteError(const std::string& path, DWORD code) {
+  return InOutError("Cannot write file \"" + path + "\". " + SystemMessage(static_cast<int>(code)),
+                    static_cast<int>(code));
+}
+
+// A name beside the target that no other writer picks: the target's name, a random part and
+// ".tmp", so it never looks like a document or a PDF while it exists. Either separator may
+// end the folder part.
+std::string TemporaryName(const std::string& path) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  char suffix[17];
+  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+  return folder + "." + name + "." + suffix + ".tmp";
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  DWORD code = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary_ = TemporaryName(target_);
+    // CREATE_NEW: never write through a file someone else put there. No sharing while it is
+    // written, as for any whole-file save; normal attributes, which the target then keeps.
+    file = CreateFileW(WidePath(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    code = GetLastError();
+    if (file != INVALID_HANDLE_VALUE || (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)) break;
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    temporary_.clear();
+    throw CreateError(target_, code);
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+}
+
+AtomicFile::~AtomicFile() {
+  if (handle_ != -1) CloseHandle(AsHandle(handle_));
+  if (!temporary_.empty()) DeleteFileW(WidePath(temporary_).c_str());
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+    DWORD written = 0;
+    if (!WriteFile(AsHandle(handle_), bytes.data(), wanted, &written, nullptr)) {
+      throw WriteError(target_, GetLastError());
+    }
+    bytes.remove_prefix(written);
+  }
+}
+
+void AtomicFile::Commit() {
+  DWORD code = FlushFileBuffers(AsHandle(handle_)) ? 0 : GetLastError();
+  if (!CloseHandle(AsHandle(handle_)) && code == 0) code = GetLastError();
+  handle_ = -1;
+  if (code != 0) throw WriteError(target_, code);
+  // WRITE_THROUGH: the call returns once the rename is on disk. A folder at the target, a
+  // path through a file, or a target another program holds open without sharing its deletion
+  // (a PDF viewer showing the earlier PDF) cannot be replaced: the file fails to be created.
+  if (!MoveFileExW(WidePath(temporary_).c_str(), WidePath(target_).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    throw CreateError(target_, GetLastError());
+  }
+  temporary_.clear();
+}
+
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+  AtomicFile file(path);
+  file.Write(bytes);
+  file.Commit();
+}
+
+bool RemoveFile(const std::string& path) { return DeleteFileW(WidePath(path).c_str()) != 0; }
+
+}  // namespace dazizud

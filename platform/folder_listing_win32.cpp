@@ -1,0 +1,49 @@
+#include "platform/folder_listing.h"
+
+#include <windows.h>
+
+#include "platform/system_message.h"
+#include "platform/wide_text_win32.h"
+
+namespace dazizud {
+
+namespace {
+
+FolderReadError ReadError(const std::string& folder, DWORD code) {
+  return FolderReadError("Cannot read folder \"" + folder + "\". " + SystemMessage(static_cast<int>(code)),
+                         static_cast<int>(code));
+}
+
+struct SearchClose {
+  HANDLE search;
+  ~SearchClose() { FindClose(search); }
+};
+
+}  // namespace
+
+std::vector<std::string> ListFolderNames(const std::string& folder) {
+  std::wstring pattern = WidePath(folder);
+  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  // Every entry, whatever its attributes (hidden, system, folders, links); the long names.
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  std::vector<std::string> names;
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    // The folder exists but lists nothing (a drive's root has no "." and "..").
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) return names;
+    throw ReadError(folder, code);
+  }
+  const SearchClose closer{search};
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    names.push_back(Utf8Text(name));
+  } while (FindNextFileW(search, &entry));
+  const DWORD code = GetLastError();
+  if (code != ERROR_NO_MORE_FILES) throw ReadError(folder, code);
+  return names;
+}
+
+}  // namespace dazizud

@@ -1,0 +1,77 @@
+#include "platform/read_only_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "base/errors.h"
+#include "platform/system_message.h"
+#include "platform/wide_text_win32.h"
+
+namespace dazizud {
+
+namespace {
+
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+}  // namespace
+
+ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)) {
+  // Read sharing only, as the point-of-sale programs expect of a reader: nobody may write the
+  // file while it is read, and a file another program is still writing is not read half-done
+  // (the open fails with the system's sharing violation).
+  const HANDLE file = CreateFileW(WidePath(path_).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    // A folder fails here too: the system refuses to open it as a file ("Access is denied").
+    const int code = static_cast<int>(GetLastError());
+    throw FileOpenError(CannotOpenFileMessage(path_, code), code);
+  }
+  LARGE_INTEGER size{};
+  int refusal = 0;
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    // A device or a pipe has no end to rely on; only files on disk hold documents and settings.
+    refusal = ERROR_INVALID_PARAMETER;
+  } else if (!GetFileSizeEx(file, &size)) {
+    refusal = static_cast<int>(GetLastError());
+  }
+  if (refusal != 0) {
+    CloseHandle(file);
+    throw FileOpenError(CannotOpenFileMessage(path_, refusal), refusal);
+  }
+  size_ = static_cast<std::uint64_t>(size.QuadPart);
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+}
+
+ReadOnlyFile::~ReadOnlyFile() { CloseHandle(AsHandle(handle_)); }
+
+std::size_t ReadOnlyFile::Read(unsigned char* buffer, std::size_t size) {
+  std::size_t filled = 0;
+  while (filled < size) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - filled, 1U << 30));
+    DWORD got = 0;
+    if (!ReadFile(AsHandle(handle_), buffer + filled, wanted, &got, nullptr)) {
+      const int code = static_cast<int>(GetLastError());
+      throw InOutError("Cannot read file \"" + path_ + "\". " + SystemMessage(code), code);
+    }
+    if (got == 0) break;
+    filled += got;
+  }
+  return filled;
+}
+
+std::string ReadOnlyFile::ReadRest() {
+  std::string bytes;
+  // One byte more than the size read at open shows at once whether the file has grown.
+  std::size_t chunk = static_cast<std::size_t>(size_) + 1;
+  for (;;) {
+    const std::size_t start = bytes.size();
+    bytes.resize(start + chunk);
+    const std::size_t got = Read(reinterpret_cast<unsigned char*>(bytes.data() + start), chunk);
+    bytes.resize(start + got);
+    if (got < chunk) return bytes;
+    chunk = 64 * 1024;
+  }
+}
+
+}  // namespace dazizud

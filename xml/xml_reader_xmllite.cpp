@@ -1,0 +1,399 @@
+// The XML reader on Windows: XmlLite's pull reader walks the document once and our tree is
+// built as it goes. No XmlLite type leaves this file.
+#include <windows.h>
+#include <objbase.h>
+#include <xmllite.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/errors.h"
+#include "platform/read_only_file.h"
+#include "platform/system_message.h"
+#include "xml/xml_errors.h"
+#include "xml/xml_reader.h"
+
+namespace dazizud {
+
+namespace {
+
+constexpr std::size_t kLineTextCharacters = 40;
+
+std::string LoadMessage(const std::string& reason, long line, const std::string& line_text) {
+  return reason + "\r\nLine: " + std::to_string(line) + "\r\n" + line_text;
+}
+
+std::string Utf8(const wchar_t* text, UINT length) {
+  if (text == nullptr || length == 0) return {};
+  const int size = static_cast<int>(length);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, size, utf8.data(), bytes, nullptr, nullptr);
+  return utf8;
+}
+
+// XmlLite's failures are numbers; these are their words.
+std::string ReasonOf(unsigned long result) {
+  switch (result) {
+    case MX_E_INPUTEND: return "Unexpected end of input";
+    case MX_E_ENCODING: return "Unrecognized input signature or invalid character for the encoding";
+    case MX_E_ENCODINGSWITCH: return "Unable to switch the encoding";
+    case MX_E_ENCODINGSIGNATURE: return "Unrecognized input signature";
+    case WC_E_WHITESPACE: return "Whitespace expected";
+    case WC_E_SEMICOLON: return "Semicolon expected";
+    case WC_E_GREATERTHAN: return "'>' expected";
+    case WC_E_QUOTE: return "Quote expected";
+    case WC_E_EQUAL: return "Equal expected";
+    case WC_E_LESSTHAN: return "Well-formedness constraint: no '<' in attribute value";
+    case WC_E_HEXDIGIT: return "Hexadecimal digit expected";
+    case WC_E_DIGIT: return "Decimal digit expected";
+    case WC_E_XMLCHARACTER: return "Illegal xml character";
+    case WC_E_NAMECHARACTER: return "Illegal name character";
+    case WC_E_SYNTAX: return "Incorrect document syntax";
+    case WC_E_CDSECT: return "Incorrect CDATA section syntax";
+    case WC_E_COMMENT: return "Incorrect comment syntax";
+    case WC_E_DECLDOCTYPE:
+    case WC_E_DTDPROHIBITED: return "A document type declaration (DOCTYPE) is not accepted";
+    case WC_E_NAME: return "Name expected";
+    case WC_E_ROOTELEMENT: return "Only one root element is allowed";
+    case WC_E_ELEMENTMATCH: return "End tag does not match the start tag";
+    case WC_E_UNIQUEATTRIBUTE: return "Duplicate attribute";
+    case WC_E_TEXTXMLDECL:
+    case WC_E_LEADINGXML:
+    case WC_E_XMLDECL: return "Incorrect XML declaration";
+    case WC_E_ENCNAME: return "Illegal encoding name";
+    case WC_E_UNDECLAREDENTITY: return "Undeclared entity";
+    case WC_E_NOEXTERNALENTITYREF: return "External entity references are not allowed";
+    case WC_E_PI: return "Incorrect processing instruction syntax";
+    case WC_E_CDSECTEND: return "']]>' is not allowed in text";
+    case WC_E_MOREDATA: return "Data after the root element";
+    case NC_E_QNAMECHARACTER:
+    case NC_E_QNAMECOLON:
+    case NC_E_NAMECOLON: return "Illegal qualified name";
+    case NC_E_UNDECLAREDPREFIX: return "Undeclared namespace prefix";
+    case NC_E_EMPTYURI: return "Empty namespace name";
+    case NC_E_XMLPREFIXRESERVED:
+    case NC_E_XMLNSPREFIXRESERVED:
+    case NC_E_XMLURIRESERVED:
+    case NC_E_XMLNSURIRESERVED: return "Reserved namespace prefix or name";
+    case SC_E_MAXELEMENTDEPTH: return "Elements are nested too deeply";
+    case SC_E_MAXENTITYEXPANSION: return "Entity expansion limit exceeded";
+    default: break;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "XML parser error 0x%08lX", result);
+  return text;
+}
+
+// Up to 40 characters of line number `line` (from 1) of the UTF-8 text; lines end at CR LF,
+// a lone CR or a lone LF. An invalid byte becomes "?".
+std::string LineOfText(std::string_view text, long line) {
+  if (line < 1) return {};
+  std::size_t start = 0;
+  for (long current = 1; current < line; ++current) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) return {};
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  std::string out;
+  std::size_t characters = 0;
+  for (std::size_t p = start; p < text.size() && characters < kLineTextCharacters; ++characters) {
+    const unsigned char lead = static_cast<unsigned char>(text[p]);
+    if (lead == '\r' || lead == '\n' || lead == 0) break;
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    bool whole = length > 0 && text.size() - p >= length;
+    for (std::size_t i = 1; whole && i < length; ++i) whole = (static_cast<unsigned char>(text[p + i]) & 0xC0) == 0x80;
+    if (whole) {
+      out.append(text.substr(p, length));
+      p += length;
+    } else {
+      out += '?';
+      ++p;
+    }
+  }
+  return out;
+}
+
+// The file's bytes as UTF-8 for quoting a line: UTF-16 by its byte-order mark (or its first
+// "<"), anything else as it stands.
+std::string FileTextForQuoting(const std::string& bytes) {
+  const auto utf16 = [&bytes](std::size_t from, bool big_endian) {
+    std::wstring wide;
+    for (std::size_t i = from; i + 1 < bytes.size(); i += 2) {
+      const unsigned char a = static_cast<unsigned char>(bytes[i]);
+      const unsigned char b = static_cast<unsigned char>(bytes[i + 1]);
+      wide += static_cast<wchar_t>(big_endian ? (a << 8) | b : (b << 8) | a);
+    }
+    return Utf8(wide.data(), static_cast<UINT>(wide.size()));
+  };
+  if (bytes.starts_with("\xFF\xFE")) return utf16(2, false);
+  if (bytes.starts_with("\xFE\xFF")) return utf16(2, true);
+  if (bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '\0') return utf16(0, false);
+  if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] == '<') return utf16(0, true);
+  if (bytes.starts_with("\xEF\xBB\xBF")) return bytes.substr(3);
+  return bytes;
+}
+
+// The bytes the reader pulls: a text in memory or an open file. A stack object: the reader
+// that holds it is released before it goes. COM interfaces have no virtual destructor by
+// design; nothing deletes this object through one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class InputStream : public ISequentialStream {
+ public:
+  explicit InputStream(std::string_view text) : text_(text) {}
+  explicit InputStream(ReadOnlyFile& file) : file_(&file) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_ISequentialStream)) {
+      *object = static_cast<ISequentialStream*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+  HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
+    ULONG got = 0;
+    if (file_ != nullptr) {
+      try {
+        got = static_cast<ULONG>(file_->Read(static_cast<unsigned char*>(buffer), size));
+      } catch (const Error& error) {
+        failure_ = error.what();
+        if (read != nullptr) *read = 0;
+        return STG_E_READFAULT;
+      }
+    } else {
+      got = static_cast<ULONG>(std::min<std::size_t>(size, text_.size()));
+      std::memcpy(buffer, text_.data(), got);
+      text_.remove_prefix(got);
+    }
+    if (read != nullptr) *read = got;
+    return got < size ? S_FALSE : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+
+  // The words of a failed file read, when one failed.
+  const std::optional<std::string>& failure() const { return failure_; }
+
+ private:
+  std::string_view text_;
+  ReadOnlyFile* file_ = nullptr;
+  std::optional<std::string> failure_;
+};
+#pragma GCC diagnostic pop
+
+template <typename T>
+class ComRef {
+ public:
+  ComRef() = default;
+  ~ComRef() {
+    if (pointer_ != nullptr) pointer_->Release();
+  }
+  ComRef(const ComRef&) = delete;
+  ComRef& operator=(const ComRef&) = delete;
+  T** out() { return &pointer_; }
+  T* operator->() const { return pointer_; }
+  T* get() const { return pointer_; }
+
+ private:
+  T* pointer_ = nullptr;
+};
+
+// A failure of the load: the reason and the line it was found on.
+struct LoadFailure {
+  std::string reason;
+  long line = 0;
+};
+
+// The tree under construction: the open elements, and text waiting to be joined with the
+// text that follows it.
+class TreeBuilder {
+ public:
+  // Text and white space seen in a row are one node; white space alone is none.
+  void AddText(std::string text) { pending_text_ += text; }
+
+  void AddLeaf(XmlNodeKind kind, std::string name, std::string value) {
+    FlushText();
+    if (open_.empty()) return;  // comments and instructions outside the root are passed over
+    XmlNode leaf;
+    leaf.kind = kind;
+    leaf.local_name = name;
+    leaf.qualified_name = std::move(name);
+    leaf.value = std::move(value);
+    open_.back()->children.push_back(std::move(leaf));
+  }
+
+  // Returns false when this would be a second root element.
+  bool OpenElement(XmlNode element) {
+    FlushText();
+    if (open_.empty()) {
+      if (has_root_) return false;
+      has_root_ = true;
+      root_ = std::move(element);
+      open_.push_back(&root_);
+      return true;
+    }
+    std::vector<XmlNode>& siblings = open_.back()->children;
+    siblings.push_back(std::move(element));
+    open_.push_back(&siblings.back());
+    return true;
+  }
+
+  void CloseElement() {
+    FlushText();
+    if (!open_.empty()) open_.pop_back();
+  }
+
+  std::size_t Depth() const { return open_.size(); }
+  bool HasRoot() const { return has_root_; }
+  XmlNode TakeRoot() { return std::move(root_); }
+
+ private:
+  void FlushText() {
+    std::string text = std::move(pending_text_);
+    pending_text_.clear();
+    if (open_.empty()) return;
+    const bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (blank) return;
+    XmlNode node;
+    node.kind = XmlNodeKind::Text;
+    node.value = std::move(text);
+    open_.back()->children.push_back(std::move(node));
+  }
+
+  XmlNode root_;
+  bool has_root_ = false;
+  std::vector<XmlNode*> open_;  // a child is never added below a closed element, so these stay put
+  std::string pending_text_;
+};
+
+long LineOf(IXmlReader* reader) {
+  UINT line = 0;
+  return SUCCEEDED(reader->GetLineNumber(&line)) ? static_cast<long>(line) : 0;
+}
+
+// Walks the whole document into a tree, or says why it could not.
+std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader) {
+  TreeBuilder tree;
+  XmlNodeType type = XmlNodeType_None;
+  HRESULT result = S_OK;
+  while ((result = reader->Read(&type)) == S_OK) {
+    const wchar_t* text = nullptr;
+    UINT length = 0;
+    switch (type) {
+      case XmlNodeType_Element: {
+        XmlNode element;
+        element.kind = XmlNodeKind::Element;
+        if (FAILED(reader->GetQualifiedName(&text, &length))) return LoadFailure{"Unreadable element name", LineOf(reader)};
+        element.qualified_name = Utf8(text, length);
+        if (FAILED(reader->GetLocalName(&text, &length))) return LoadFailure{"Unreadable element name", LineOf(reader)};
+        element.local_name = Utf8(text, length);
+        if (SUCCEEDED(reader->GetNamespaceUri(&text, &length))) element.namespace_uri = Utf8(text, length);
+        const bool empty = reader->IsEmptyElement() != FALSE;
+        if (tree.Depth() >= static_cast<std::size_t>(kMaxXmlDepth)) {
+          return LoadFailure{"Elements are nested deeper than " + std::to_string(kMaxXmlDepth) + " levels", LineOf(reader)};
+        }
+        if (!tree.OpenElement(std::move(element))) return LoadFailure{ReasonOf(WC_E_ROOTELEMENT), LineOf(reader)};
+        if (empty) tree.CloseElement();
+        break;
+      }
+      case XmlNodeType_EndElement:
+        tree.CloseElement();
+        break;
+      case XmlNodeType_Text:
+      case XmlNodeType_Whitespace:
+        if (FAILED(reader->GetValue(&text, &length))) return LoadFailure{"Unreadable text", LineOf(reader)};
+        tree.AddText(Utf8(text, length));
+        break;
+      case XmlNodeType_CDATA:
+      case XmlNodeType_Comment:
+        if (FAILED(reader->GetValue(&text, &length))) return LoadFailure{"Unreadable text", LineOf(reader)};
+        tree.AddLeaf(type == XmlNodeType_CDATA ? XmlNodeKind::CData : XmlNodeKind::Comment, "", Utf8(text, length));
+        break;
+      case XmlNodeType_ProcessingInstruction: {
+        if (FAILED(reader->GetLocalName(&text, &length))) return LoadFailure{"Unreadable instruction", LineOf(reader)};
+        std::string target = Utf8(text, length);
+        if (FAILED(reader->GetValue(&text, &length))) return LoadFailure{"Unreadable instruction", LineOf(reader)};
+        tree.AddLeaf(XmlNodeKind::ProcessingInstruction, std::move(target), Utf8(text, length));
+        break;
+      }
+      case XmlNodeType_DocumentType:
+        return LoadFailure{ReasonOf(WC_E_DTDPROHIBITED), LineOf(reader)};
+      default:
+        break;  // the XML declaration; attributes are not visited
+    }
+  }
+  if (FAILED(result)) return LoadFailure{ReasonOf(static_cast<unsigned long>(result)), LineOf(reader)};
+  if (!tree.HasRoot()) return LoadFailure{"The document has no root element", LineOf(reader)};
+  if (tree.Depth() != 0) return LoadFailure{ReasonOf(MX_E_INPUTEND), LineOf(reader)};
+  return XmlDocument{tree.TakeRoot()};
+}
+
+// A reader closed to the outside: a DOCTYPE fails the load before any of its declarations is
+// read, and nothing is ever resolved outside the document.
+std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool force_utf8) {
+  ComRef<IXmlReader> reader;
+  HRESULT result = CreateXmlReader(IID_IXmlReader, reinterpret_cast<void**>(reader.out()), nullptr);
+  if (FAILED(result)) return LoadFailure{"The XML parser is not available (" + ReasonOf(static_cast<unsigned long>(result)) + ")", 0};
+  reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+  reader->SetProperty(XmlReaderProperty_XmlResolver, 0);
+  ComRef<IUnknown> input;
+  if (force_utf8) {
+    // Text already decoded: an encoding declaration in it plays no part.
+    result = CreateXmlReaderInputWithEncodingName(&stream, nullptr, L"utf-8", FALSE, nullptr, input.out());
+    if (FAILED(result)) return LoadFailure{ReasonOf(static_cast<unsigned long>(result)), 0};
+    result = reader->SetInput(input.get());
+  } else {
+    // The encoding by the XML rules: byte-order mark, else the declaration, else UTF-8.
+    result = reader->SetInput(&stream);
+  }
+  if (FAILED(result)) return LoadFailure{ReasonOf(static_cast<unsigned long>(result)), 0};
+  std::variant<XmlDocument, LoadFailure> outcome = Walk(reader.get());
+  reader->SetInput(nullptr);  // lets go of the stream before it goes
+  return outcome;
+}
+
+}  // namespace
+
+XmlDocument LoadXmlFile(const std::string& path) {
+  std::optional<ReadOnlyFile> file;
+  try {
+    file.emplace(path);
+  } catch (const FileOpenError& error) {
+    throw XmlError(LoadMessage("Cannot read \"" + path + "\": " + SystemMessage(error.code()), 0, ""));
+  }
+  // The reader pulls the file in blocks as it goes: the file is never held whole beside its tree.
+  InputStream stream(*file);
+  std::variant<XmlDocument, LoadFailure> outcome = Parse(stream, false);
+  if (XmlDocument* document = std::get_if<XmlDocument>(&outcome)) return std::move(*document);
+  LoadFailure failure = std::get<LoadFailure>(std::move(outcome));
+  if (stream.failure()) throw XmlError(LoadMessage(*stream.failure(), 0, ""));
+  // Only a failed load reads the file a second time, to quote the offending line.
+  std::string line_text;
+  try {
+    ReadOnlyFile again(path);
+    line_text = LineOfText(FileTextForQuoting(again.ReadRest()), failure.line);
+  } catch (const Error&) {
+  }
+  throw XmlError(LoadMessage(failure.reason, failure.line, line_text));
+}
+
+XmlDocument LoadXmlText(std::string_view utf8_text) {
+  InputStream stream(utf8_text);
+  std::variant<XmlDocument, LoadFailure> outcome = Parse(stream, true);
+  if (XmlDocument* document = std::get_if<XmlDocument>(&outcome)) return std::move(*document);
+  const LoadFailure& failure = std::get<LoadFailure>(outcome);
+  throw XmlError(LoadMessage(failure.reason, failure.line, LineOfText(utf8_text, failure.line)));
+}
+
+}  // namespace dazizud
