@@ -180,9 +180,11 @@ HINTERNET WinHttpTransport::OpenRequest(bool fresh) {
   request_.reset();
   HINTERNET connection = nullptr;
   if (fresh) {
-    // A session of its own: its connection is new, is never offered to another request and
-    // closes with the session, so the stack cannot silently send this request a second time
-    // on a kept connection that died.
+    // A session of its own: WinHTTP keeps connections per session, so this request gets a
+    // new connection, never offered to another request and closed with the session, and the
+    // stack cannot silently send it a second time on a kept connection that died.
+    // (wine pools connections for the whole process instead, so under wine the request may
+    // ride the kept connection; wine does not resend it either.)
     own_session_.reset(OpenSession());
     if (!own_session_) Fail(GetLastError());
     own_connection_.reset(WinHttpConnect(own_session_.get(), host_.c_str(), port_, 0));
@@ -207,6 +209,11 @@ HINTERNET WinHttpTransport::OpenRequest(bool fresh) {
   const int connect_ms = static_cast<int>(settings_.connect_timeout * 1000);
   const int stall_ms = static_cast<int>(settings_.stall_timeout * 1000);
   if (!WinHttpSetTimeouts(request, connect_ms, connect_ms, stall_ms, stall_ms)) Fail(GetLastError());
+  // The wait for the answer's headers has a time-out of its own (90 s on Windows, none under wine).
+  DWORD response_ms = static_cast<DWORD>(stall_ms);
+  if (!WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms, sizeof response_ms)) {
+    Fail(GetLastError());
+  }
 
   // No redirect followed, no cookie or credential sent: one request, exactly as built.
   DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
@@ -313,6 +320,8 @@ void WinHttpTransport::Fail(const std::string& what, DWORD code) {
 }
 
 void WinHttpTransport::Disconnect() {
+  // Closing the session closes the connections it keeps (on Windows; wine keeps them for the
+  // process and drops only broken ones).
   request_.reset();
   own_connection_.reset();
   own_session_.reset();
