@@ -2,8 +2,10 @@
 
 #include <QPixmap>
 
+#include "app/logo_file.h"
+
 namespace dazizud {
 
-QCursor BusyCursor() { return QCursor(QPixmap(QStringLiteral(":/dazizud/busy_cursor.png")), 0, 0); }
+QCursor BusyCursor() { return QCursor(QPixmap::fromImage(ReadOwnPicture(QStringLiteral(":/dazizud/busy_cursor.png"))), 0, 0); }
 
 }  // namespace dazizud

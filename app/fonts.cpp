@@ -1,19 +1,71 @@
 #include "app/fonts.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPainterPath>
 #include <QRawFont>
 #include <cmath>
+#include <map>
 
 namespace dazizud {
 
-bool RegisterWindowFonts() {
-  // Only the regular face: the bold face of fonts-wine (tahomabd.ttf) has no character map
-  // that fontconfig reads (fc-scan shows an empty charset), so the toolkit would draw every
-  // bold text in a fallback face. Bold Tahoma is the regular face emboldened instead.
-  const QString file = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
-  return QFile::exists(file) && QFontDatabase::addApplicationFont(file) >= 0;
+namespace {
+
+// Whether a bold face has thin strokes, by family and style: a property of the face, not of its
+// size. Forgotten whenever faces are registered.
+std::map<QString, bool>& ThinBoldFaces() {
+  static std::map<QString, bool> faces;
+  return faces;
+}
+
+// True when the file was read and holds a face of the Tahoma family: a face of another family
+// is taken out again, so it can never stand in for Tahoma's own.
+bool AddTahomaFace(const char* file) {
+  const QString path = QString::fromUtf8(file);
+  if (!QFileInfo(path).isFile()) return false;  // a folder or a dangling link is no font
+  const int id = QFontDatabase::addApplicationFont(path);
+  if (id < 0) return false;
+  if (QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Tahoma"))) return true;
+  QFontDatabase::removeApplicationFont(id);
+  return false;
+}
+
+}  // namespace
+
+RegisteredFaces RegisterWindowFonts(const char* regular_file, const char* bold_file) {
+  ThinBoldFaces().clear();
+  // The real bold face is registered beside the regular one, so bold texts take Tahoma Bold's
+  // own, wider advances and wrap as Tahoma Bold wraps (see BoldFaceDrawsThinStrokes).
+  RegisteredFaces faces;
+  faces.regular = AddTahomaFace(regular_file);
+  // Alone, the bold face would also serve every regular text.
+  faces.bold = faces.regular && AddTahomaFace(bold_file);
+  return faces;
+}
+
+bool BoldFaceDrawsThinStrokes(const QFont& font) {
+  if (!font.bold()) return false;
+  const QRawFont bold = QRawFont::fromFont(font);
+  if (!bold.isValid() || bold.weight() < QFont::DemiBold) return false;
+  const QString face = bold.familyName() + QLatin1Char('\n') + bold.styleName();
+  if (const auto known = ThinBoldFaces().find(face); known != ThinBoldFaces().end()) return known->second;
+
+  // Against the regular face at the window's own size, which the error box has loaded already.
+  QFont regular_font = font;
+  regular_font.setBold(false);
+  regular_font.setPixelSize(kWindowFontPixels);
+  const QRawFont regular = QRawFont::fromFont(regular_font);
+  // The width of the stem of "l" per pixel of size: a bold face's is clearly wider than its
+  // regular face's.
+  const auto stem = [](const QRawFont& face) {
+    const QList<quint32> glyphs = face.glyphIndexesForString(QStringLiteral("l"));
+    return glyphs.size() == 1 ? face.pathForGlyph(glyphs[0]).boundingRect().width() / face.pixelSize() : 0.0;
+  };
+  const double regular_stem = regular.isValid() && regular.familyName() == bold.familyName() ? stem(regular) : 0.0;
+  const bool thin = regular_stem > 0 && stem(bold) < 1.25 * regular_stem;
+  ThinBoldFaces()[face] = thin;
+  return thin;
 }
 
 QFont WindowFont(int pixels, bool bold) {

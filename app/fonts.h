@@ -6,10 +6,32 @@
 
 namespace dazizud {
 
-// Registers Tahoma (/usr/share/wine/fonts/tahoma.ttf) with the application when it is
-// installed; bold is drawn by emboldening it. Call once after the QApplication exists.
-// Returns true when registered; false leaves the toolkit's fallback in place (not an error).
-bool RegisterWindowFonts();
+// The pixel size of the window's default font, and of its error box.
+inline constexpr int kWindowFontPixels = 11;
+
+// Where fonts-wine installs Tahoma's two faces.
+inline constexpr const char* kTahomaRegularFile = "/usr/share/wine/fonts/tahoma.ttf";
+inline constexpr const char* kTahomaBoldFile = "/usr/share/wine/fonts/tahomabd.ttf";
+
+// Which faces RegisterWindowFonts could add.
+struct RegisteredFaces {
+  bool regular = false;
+  bool bold = false;
+};
+
+// Registers Tahoma's regular and bold faces with the application, each when its file can be
+// read as a Tahoma face (the bold one only beside the regular one). Call once after the QApplication exists. Nothing here is an error: without
+// the bold face, bold text is the regular face emboldened by the toolkit; without the regular
+// face, the toolkit substitutes a sans-serif face of the same pixel size.
+RegisteredFaces RegisterWindowFonts(const char* regular_file = kTahomaRegularFile,
+                                    const char* bold_file = kTahomaBoldFile);
+
+// True when the face the toolkit draws a bold font with claims bold weight but has the
+// regular face's strokes: fonts-wine's Tahoma Bold has Tahoma Bold's wider advances (so texts
+// wrap as in Tahoma Bold) over the regular outlines. Such text is drawn a second time one pixel
+// to the right, as bold has long been simulated. False for a regular font, for a true bold face
+// and for a regular face the toolkit emboldens itself.
+bool BoldFaceDrawsThinStrokes(const QFont& font);
 
 // Tahoma with a character height of `pixels`. Character height means the character cell less
 // its internal leading, which is the em size of a TrueType face: exactly what

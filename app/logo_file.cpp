@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "text/errors.h"
-#include "text/system_message.h"
+#include "base/errors.h"
+#include "platform/system_message.h"
 
 namespace dazizud {
 namespace {
@@ -45,6 +45,12 @@ QImage LoadLogoFile(const std::string& path) {
     throw Error("The file \"" + path + "\" is not a valid PNG picture: " + reader.errorString().toStdString());
   }
   return picture;
+}
+
+QImage ReadOwnPicture(const QString& resource) {
+  QImageReader reader(resource, "png");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
 }
 
 }  // namespace dazizud

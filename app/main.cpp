@@ -1,10 +1,5 @@
 // The program: one status window that runs one send three seconds after it appears and ends
 // when the user clicks its bottom bar. No command line, no variables of our own.
-#include <QApplication>
-
 #include "app/program.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  return dazizud::RunStatusWindowProgram(app);
-}
+int main(int argc, char** argv) { return dazizud::RunStatusWindowProgram(argc, argv); }

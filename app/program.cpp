@@ -1,46 +1,47 @@
 #include "app/program.h"
 
 #include <QApplication>
+#include <string>
 
 #include "app/error_box.h"
 #include "app/fonts.h"
+#include "app/send_engine.h"
 #include "app/status_window.h"
 #include "files/deployment_settings.h"
-#include "files/shell_opener.h"
-#include "run/environment.h"
-#include "run/send_run.h"
-#include "service/soap_http_transport.h"
+#include "platform/install_folders.h"
 
 namespace dazizud {
 
-int RunStatusWindowProgram(QApplication& app, const std::function<void(TFrmDAzizud&)>& before_show) {
+int RunStatusWindowProgram(int argc, char** argv, const std::function<void(TFrmDAzizud&)>& before_show) {
+  // The toolkit would take its own options from the command line; it gets the name alone.
+  // QApplication keeps referring to the count and the list it was given: both outlive it here.
+  std::string name = argc > 0 && argv[0] != nullptr && *argv[0] != '\0' ? argv[0] : "dazizud";
+  int toolkit_argc = 1;
+  char* toolkit_argv[] = {name.data(), nullptr};
+  QApplication app(toolkit_argc, toolkit_argv);
   RegisterWindowFonts();
 
   DeploymentSettings deployment;
   try {
-    deployment = LoadDeploymentSettings(ExecutableDir());
+    deployment = LoadDeploymentSettings(ExecutableFolder());
   } catch (const std::exception& error) {
     // A broken installation file: nothing can be sent, say why and stop.
     ShowErrorBox(nullptr, error.what());
     return 1;
   }
 
-  // The send run: its context is built around the window, which holds the sender's state and
-  // is the display the run reports to. The transport is made when the run starts: setting up
-  // libcurl and TLS before the window appears would only delay its first paint.
-  SystemClock clock;
-  RandomGuidSource guids;
-  DesktopShellOpener opener;
+  // The send run lives in a module of its own, with libcurl, OpenSSL and libxml2 behind it; it
+  // is loaded when the start timer ticks, three seconds after the window appeared, so loading
+  // those libraries never delays the window's first paint.
+  const std::string engine = SendEngineModulePath(ExecutableFolder());
   const TFrmDAzizud::SendRunHook send_run = [&](TFrmDAzizud& window) {
-    TSoapHttpTransport transport(deployment);
-    RunContext run{window.Form(), window, transport, clock, guids, opener, window.Folder(), deployment};
-    Btn_TestClick(run);
+    RunSendEngine(engine, window.Form(), window, window.Folder(), deployment);
   };
 
   TFrmDAzizud FrmDAzizud(WorkingFolder(deployment.WorkingFolder), send_run);
   if (before_show) before_show(FrmDAzizud);
   FrmDAzizud.ShowMainWindow();
-  app.exec();
+  QApplication::exec();
   return 0;
 }
 

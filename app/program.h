@@ -3,16 +3,19 @@
 
 #include <functional>
 
-class QApplication;
-
 namespace dazizud {
 
 class TFrmDAzizud;
 
-// Registers the fonts, reads the deployment settings, creates the status window wired to the
-// send run and shows it, then processes events until the window is closed. before_show, when
-// set, sees the window right before it is first shown. Returns the exit status: 0, or 1 when
-// the deployment file is broken (after saying why in an error box).
-int RunStatusWindowProgram(QApplication& app, const std::function<void(TFrmDAzizud&)>& before_show = {});
+// Makes the application from the program's name alone (argv[0]), registers the fonts, reads the
+// deployment settings, creates the status window wired to the send run and shows it, then
+// processes events until the window is closed. The window takes no command-line arguments, so
+// the toolkit sees none either: its own options (-style, -stylesheet, -reverse,
+// -qwindowgeometry, -qwindowtitle, -platform, ...) change nothing; the platform comes from
+// the environment (QT_QPA_PLATFORM). A missing or empty argv[0] stands for "dazizud".
+// before_show, when set, sees the window right before it is first shown. Returns
+// the exit status: 0, or 1 when the deployment file is broken (after saying why in an error
+// box). Call once per process: it owns the process's one application object.
+int RunStatusWindowProgram(int argc, char** argv, const std::function<void(TFrmDAzizud&)>& before_show = {});
 
 }  // namespace dazizud

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
 
@@ -35,7 +38,8 @@ void Fill(QWidget& widget, QColor colour) {
   widget.setAutoFillBackground(true);
 }
 
-QImage BuiltInLogo() { return QImage(QStringLiteral(":/dazizud/logo.png")); }
+QImage BuiltInLogo() { return ReadOwnPicture(QStringLiteral(":/dazizud/logo.png")); }
+QIcon ApplicationIcon() { return QIcon(QPixmap::fromImage(ReadOwnPicture(QStringLiteral(":/dazizud/dazizud.png")))); }
 
 }  // namespace
 
@@ -47,9 +51,9 @@ TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SendRunHook send_run, ErrorReport
   if (!reporter_) reporter_ = [](QWidget&, const std::string& message) { ShowErrorBox(nullptr, message); };
   setObjectName(QStringLiteral("FrmDAzizud"));
   setWindowTitle(QString());
-  setWindowIcon(QIcon(QStringLiteral(":/dazizud/dazizud.png")));
+  setWindowIcon(ApplicationIcon());
   setFixedSize(kWidth, kHeight);
-  setFont(WindowFont(11, false));
+  setFont(WindowFont(kWindowFontPixels, false));
   Fill(*this, QColor(0x80, 0x80, 0x80));
   BuildElements();
 
@@ -58,6 +62,9 @@ TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SendRunHook send_run, ErrorReport
   Timer2.setObjectName(QStringLiteral("Timer2"));
   Timer2.setInterval(kStartDelayMs);
   Timer2.setSingleShot(true);
+  // The run starts 3000 ms after the show or later, never earlier: the default coarse timer
+  // may fire up to 5 % (150 ms) before its interval ends.
+  Timer2.setTimerType(Qt::PreciseTimer);
   connect(&Timer2, &QTimer::timeout, this, &TFrmDAzizud::Timer2Timer);
   connect(pnlUygula, &BottomBar::clicked, this, &TFrmDAzizud::pnlUygulaClick);
 }
@@ -83,7 +90,7 @@ void TFrmDAzizud::BuildElements() {
   RE_Log1 = new QPlainTextEdit(this);
   RE_Log1->setObjectName(QStringLiteral("RE_Log1"));
   RE_Log1->setGeometry(40, 89, 409, 89);
-  RE_Log1->setFont(WindowFont(11, false));
+  RE_Log1->setFont(WindowFont(kWindowFontPixels, false));
   RE_Log1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   RE_Log1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   RE_Log1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -116,9 +123,9 @@ void TFrmDAzizud::ShowMainWindow() {
 void TFrmDAzizud::FormShow() {
   try {
     ReadSenderSettings(folder_, form_);
-    if (form_.lis == "1") {
+    if (form_.logo_choice == "1") {
       imgFirma->SetPicture(LoadLogoFile(folder_.FirstDealerLogo()));
-    } else if (form_.lis == "2") {
+    } else if (form_.logo_choice == "2") {
       imgFirma->SetPicture(LoadLogoFile(folder_.SecondDealerLogo()));
     }
     pnlUygula->setEnabled(false);

@@ -47,13 +47,13 @@ class TFrmDAzizud : public QWidget, public Display {
   void ShowMainWindow();
 
   // Event handlers.
-  // Reads the settings file, picks the logo by lis ("1", "2", exactly), disables the bar,
+  // Reads the settings file, picks the logo by its logo choice (lis: "1", "2", exactly), disables the bar,
   // shows "E-Fatura Gönderiliyor..." and arms Timer2. An error stops it at its step and goes
   // to the error reporter; Timer2 then stays off, so no run ever happens.
   void FormShow();
   // Timer2's tick: calls Btn_TestClick.
   void Timer2Timer();
-  // The send run (the injected hook).
+  // The send run (the injected hook; RunSend in the program).
   void Btn_TestClick();
   // The enabled bar's click: closes the window, which ends the program.
   void pnlUygulaClick();

@@ -1,10 +1,15 @@
 #include "app/status_window.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainter>
+#include <QRawFont>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
@@ -14,9 +19,15 @@
 
 #include "app/bottom_bar.h"
 #include "app/error_box.h"
+#include "app/fonts.h"
 #include "app/logo_view.h"
 #include "app/placement.h"
+#include "app/send_engine.h"
+#include "app/send_engine_entry.h"
 #include "app/status_label.h"
+#include "app/wrapped_text.h"
+#include "run/send_run.h"
+#include "tests/support/refusing_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace dazizud {
@@ -159,12 +170,136 @@ TEST_F(StatusWindowTest, ElementsUseTheirPixelFonts) {
   }
 }
 
+// The bounding box of what is drawn over a plain background (text with its smoothed edges);
+// empty when nothing is.
+QRect InkArea(const QImage& image, QColor background) {
+  QRect area;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) != background) area |= QRect(x, y, 1, 1);
+  return area;
+}
+
+// How much light a line drawn in the font puts on a black ground, as the labels draw it.
+long Ink(const QFont& font) {
+  const WrappedText line(QStringLiteral("Illinois TAMAM ğış"), font, 300, false);
+  QImage image(300, 40, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  painter.setPen(Qt::white);
+  line.Draw(painter, QPoint(0, 0));
+  painter.end();
+  long ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += image.pixelColor(x, y).red();
+  return ink;
+}
+
+// Bold text visibly heavier than regular text of the same size, however the face gets there.
+void ExpectBoldLooksBold(int pixels) {
+  SCOPED_TRACE(pixels);
+  EXPECT_GT(Ink(WindowFont(pixels, true)), 13 * Ink(WindowFont(pixels, false)) / 10);
+}
+
+TEST(WindowFontsTest, BoldTextIsDrawnInTahomaBoldItself) {
+  if (!QFile::exists(QString::fromUtf8(kTahomaBoldFile))) GTEST_SKIP() << "fonts-wine is not installed";
+  for (int pixels : {15, 17}) {  // the bottom bar's caption and the status label
+    SCOPED_TRACE(pixels);
+    const QFont font = WindowFont(pixels, true);
+    EXPECT_EQ(QFontInfo(font).family(), "Tahoma");
+    EXPECT_TRUE(QFontInfo(font).bold());
+    const QRawFont face = QRawFont::fromFont(font);
+    EXPECT_EQ(face.familyName(), "Tahoma");
+    EXPECT_EQ(face.styleName(), "Bold");  // the face itself, not the regular one thickened
+    for (const QChar letter : QStringLiteral("ğĞıİşŞçÇöÖüÜ")) {
+      EXPECT_TRUE(face.supportsCharacter(letter)) << static_cast<int>(letter.unicode());
+    }
+  }
+  EXPECT_NE(QRawFont::fromFont(WindowFont(11, false)).styleName(), "Bold");
+  EXPECT_FALSE(BoldFaceDrawsThinStrokes(WindowFont(17, false)));
+  ExpectBoldLooksBold(15);
+  ExpectBoldLooksBold(17);
+}
+
+TEST(WindowFontsTest, WithoutAReadableBoldFaceBoldTextIsTheRegularFaceThickened) {
+  if (!QFile::exists(QString::fromUtf8(kTahomaRegularFile))) GTEST_SKIP() << "fonts-wine is not installed";
+  testing::TempDir folder;
+  folder.MakeDir("folder.ttf");
+  folder.Write("garbage.ttf", "not a font at all");
+  const struct {
+    const char* what;
+    std::string regular, bold;
+    bool regular_registered;
+  } cases[] = {
+      {"missing bold face", kTahomaRegularFile, folder.File("missing.ttf"), true},
+      {"a folder", kTahomaRegularFile, folder.File("folder.ttf"), true},
+      {"not a font", kTahomaRegularFile, folder.File("garbage.ttf"), true},
+      {"another family's bold face", kTahomaRegularFile, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", true},
+      {"bold face without the regular one", folder.File("missing.ttf"), kTahomaBoldFile, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFontDatabase::removeAllApplicationFonts();
+    const RegisteredFaces faces = RegisterWindowFonts(c.regular.c_str(), c.bold.c_str());
+    EXPECT_EQ(faces.regular, c.regular_registered);
+    EXPECT_FALSE(faces.bold);
+    const QFont bold = WindowFont(17, true);
+    EXPECT_TRUE(QFontInfo(bold).bold());
+    if (c.regular_registered) {
+      EXPECT_EQ(QFontInfo(bold).family(), "Tahoma");
+      EXPECT_NE(QRawFont::fromFont(bold).styleName(), "Bold");  // the regular face, thickened
+      EXPECT_FALSE(BoldFaceDrawsThinStrokes(bold));  // the toolkit thickens it itself
+    } else {
+      EXPECT_NE(QFontInfo(bold).family(), "Tahoma");  // the toolkit's fallback for all text
+    }
+    ExpectBoldLooksBold(17);
+  }
+  // The rest of the tests draw with both faces again.
+  QFontDatabase::removeAllApplicationFonts();
+  const RegisteredFaces faces = RegisterWindowFonts();
+  EXPECT_TRUE(faces.regular);
+  EXPECT_EQ(faces.bold, QFile::exists(QString::fromUtf8(kTahomaBoldFile)));
+}
+
+TEST_F(StatusWindowTest, StatusTextsTakeTheirLinesInTheBoldFace) {
+  auto window = MakeWindow();
+  const QFont font = Element<StatusLabel>(*window, "DurumMesaji")->font();
+  const struct {
+    const char* status;
+    int lines;
+  } statuses[] = {
+      {"E-Fatura Gönderiliyor...", 1},
+      {"Gönderim başarılı. Dosya indirildi.", 1},
+      {"Gönderilecek dosya bulunamadı", 1},
+      {"Dosya gönderimde hata var.", 1},
+      {kLongStatus, 2},
+  };
+  for (const auto& s : statuses) {
+    SCOPED_TRACE(s.status);
+    EXPECT_EQ(WrappedText(QString::fromUtf8(s.status), font, 488, true).LineCount(), s.lines);
+  }
+}
+
+TEST_F(StatusWindowTest, TamamCaptionFitsCentredInTheBar) {
+  auto window = MakeWindow();
+  auto* bar = Element<BottomBar>(*window, "pnlUygula");
+  window->SetBarCaption("TAMAM");
+  const QRect caption = InkArea(Render(*bar), kGreen);
+  ASSERT_FALSE(caption.isEmpty());
+  EXPECT_GT(caption.top(), 0);
+  EXPECT_LT(caption.bottom(), bar->height() - 1);
+  EXPECT_NEAR(caption.left() + caption.right(), bar->width() - 1, 3);
+  EXPECT_NEAR(caption.top() + caption.bottom(), bar->height() - 1, 6);  // capitals sit above the cell's centre
+  EXPECT_GT(caption.width(), 40);  // five capitals of 15 px, not a stray pixel
+  EXPECT_LT(caption.width(), 80);
+}
+
 TEST_F(StatusWindowTest, LongStatusWrapsOntoTwoCentredLines) {
   auto window = MakeWindow();
   window->SetStatus(kLongStatus);
   const QImage image = Render(*window);
-  // Rows of the label (y 35..74) that hold white text, grouped into bands, each with the
-  // horizontal extent of its white pixels.
+  // Rows of the label (y 35..74) that hold text, grouped into bands, each with the horizontal
+  // extent of its text's pixels.
   struct Band {
     int first_row, last_row, left, right;
   };
@@ -172,7 +307,7 @@ TEST_F(StatusWindowTest, LongStatusWrapsOntoTwoCentredLines) {
   for (int y = 35; y < 75; ++y) {
     int left = -1, right = -1;
     for (int x = 0; x < 488; ++x) {
-      if (image.pixelColor(x, y) == Qt::white) {
+      if (image.pixelColor(x, y) != kGrey) {  // white text, its smoothed edges included
         if (left < 0) left = x;
         right = x;
       }
@@ -211,11 +346,11 @@ TEST_F(StatusWindowTest, FormShowReadsSettingsAndEntersTheWait) {
   window->FormShow();
   EXPECT_TRUE(errors_.empty());
   const SenderState& form = window->Form();
-  EXPECT_EQ(form.user, "ali");
-  EXPECT_EQ(form.pass, "a=b&c");
-  EXPECT_EQ(form.vergino, "1234567890");
-  EXPECT_EQ(form.from_mail, "fatura@example.com");
-  EXPECT_EQ(form.lis, "");
+  EXPECT_EQ(form.user_name, "ali");
+  EXPECT_EQ(form.password, "a=b&c");
+  EXPECT_EQ(form.sender_tax_number, "1234567890");
+  EXPECT_EQ(form.sender_alias, "fatura@example.com");
+  EXPECT_EQ(form.logo_choice, "");
   EXPECT_TRUE(IsBuiltInLogo(*window));
   EXPECT_EQ(window->StatusText(), "E-Fatura Gönderiliyor...");
   EXPECT_FALSE(window->BarEnabled());
@@ -381,6 +516,20 @@ TEST_F(StatusWindowTest, TheTickRunsTheSendOnce) {
   EXPECT_FALSE(window->StartTimerActive());  // single shot: nothing left to tick
 }
 
+TEST_F(StatusWindowTest, TheRunStartsNoEarlierThan3000MsAfterTheShow) {
+  QElapsedTimer since_show;
+  qint64 run_at = -1;
+  TFrmDAzizud window(WorkingFolder(folder_.Path()), [&](TFrmDAzizud&) { run_at = since_show.elapsed(); });
+  auto* timer = Element<QTimer>(window, "Timer2");
+  // A coarse timer may fire up to 5 % (150 ms) early; a precise one never does.
+  EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
+  QSignalSpy tick(timer, &QTimer::timeout);
+  since_show.start();
+  window.FormShow();
+  ASSERT_TRUE(tick.wait(15000));
+  EXPECT_GE(run_at, 3000);
+}
+
 TEST_F(StatusWindowTest, CloseDuringTheWaitMeansNoRun) {
   auto window = MakeWindow();
   window->ShowMainWindow();
@@ -418,6 +567,62 @@ TEST_F(StatusWindowTest, DisplayOperationsChangeTheWindow) {
   EXPECT_EQ(busy->pixmap().size(), QSize(32, 32));
   window->BusyCursorOff();
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(StatusWindowTest, ASendEngineThatCannotBeLoadedEndsTheRunWithItsReason) {
+  folder_.Write("garbage.so", "not a shared object");
+  const std::string cases[] = {SendEngineModulePath(folder_.File("bin")), folder_.File("garbage.so"),
+                               folder_.Path()};
+  for (const std::string& module : cases) {
+    SCOPED_TRACE(module);
+    auto window = MakeWindow();
+    window->FormShow();  // waiting: bar disabled, start timer on
+    RunSendEngine(module, window->Form(), *window, window->Folder(), DefaultDeploymentSettings());
+    EXPECT_FALSE(window->StartTimerActive());
+    EXPECT_EQ(window->StatusText(), kRunFailedStatus);
+    const std::string reason = "Gönderim modülü yüklenemedi: " + module + ": ";
+    EXPECT_EQ(window->ErrorText().rfind(reason, 0), 0u) << window->ErrorText();
+    EXPECT_TRUE(window->BarEnabled());  // the user can still end the program
+    EXPECT_EQ(window->BarCaption(), "TAMAM");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  }
+}
+
+TEST_F(StatusWindowTest, TheSendEngineModuleRunsTheSend) {
+  // A login against a port that refuses: the real run's catch-all shows the transport's reason.
+  const dazizud::testing::RefusingPort port;
+  ASSERT_NE(port.Port(), 0);
+  DeploymentSettings deployment = DefaultDeploymentSettings();
+  deployment.ServiceEndpoint = "http://127.0.0.1:" + std::to_string(port.Port()) + "/DAzizudEDM/DAzizudEDM.svc";
+  deployment.ConnectTimeout = 5;
+  EXPECT_EQ(SendEngineModulePath("/usr/bin"), "/usr/bin/../" DAZIZUD_SEND_ENGINE_DIR "/dazizud-send-engine.so");
+
+  auto window = MakeWindow();
+  window->FormShow();
+  RunSendEngine(DAZIZUD_SEND_ENGINE, window->Form(), *window, window->Folder(), deployment);
+  EXPECT_FALSE(window->StartTimerActive());
+  EXPECT_EQ(window->StatusText(), kRunFailedStatus);
+  EXPECT_NE(window->ErrorText().find(std::to_string(port.Port())), std::string::npos) << window->ErrorText();
+  EXPECT_EQ(window->ErrorText().find("Gönderim modülü"), std::string::npos) << window->ErrorText();
+  EXPECT_TRUE(window->BarEnabled());
+  EXPECT_EQ(window->BarCaption(), "TAMAM");
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the run's busy cursor is off again
+}
+
+TEST_F(StatusWindowTest, TheSendEngineRefusesARequestOfAnotherInterface) {
+  void* module = dlopen(DAZIZUD_SEND_ENGINE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  const auto entry = reinterpret_cast<DazizudSendEngineEntry>(dlsym(module, kSendEngineEntryName));
+  ASSERT_NE(entry, nullptr);
+  auto window = MakeWindow();
+  const DeploymentSettings deployment = DefaultDeploymentSettings();
+  std::string failure;
+  const SendEngineRequest request{kSendEngineInterface + 1, &window->Form(), window.get(), &window->Folder(),
+                                  &deployment, &failure};
+  EXPECT_EQ(entry(&request), 1);
+  EXPECT_EQ(failure, "Gönderim modülü bu programın sürümüne ait değil.");
+  EXPECT_EQ(window->StatusText(), "");  // nothing ran
+  dlclose(module);
 }
 
 TEST(ErrorBoxTest, TitleAndTextRules) {

@@ -12,6 +12,7 @@ namespace dazizud {
 WrappedText::WrappedText(const QString& text, const QFont& font, int width, bool wrap) {
   if (text.isEmpty()) return;
   const CellMetrics cell = WindowCellMetrics(font);
+  overstrike_ = BoldFaceDrawsThinStrokes(font);
   QTextOption option;
   option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
   // Tab stops every eight average characters, as expanded tabs always were.
@@ -43,7 +44,10 @@ WrappedText::WrappedText(const QString& text, const QFont& font, int width, bool
 }
 
 void WrappedText::Draw(QPainter& painter, QPoint top_left) const {
-  for (const auto& paragraph : paragraphs_) paragraph->draw(&painter, top_left);
+  for (const auto& paragraph : paragraphs_) {
+    paragraph->draw(&painter, top_left);
+    if (overstrike_) paragraph->draw(&painter, top_left + QPoint(1, 0));
+  }
 }
 
 }  // namespace dazizud

@@ -22,11 +22,13 @@ class WrappedText {
   // The block's height: lines times the cell height; 0 for an empty text.
   int Height() const { return height_; }
   int LineCount() const { return line_count_; }
-  // Draws the block with its top-left corner at top_left.
+  // Draws the block with its top-left corner at top_left; a bold face with the regular face's
+  // strokes (BoldFaceDrawsThinStrokes) is drawn twice, the second time one pixel to the right.
   void Draw(QPainter& painter, QPoint top_left) const;
 
  private:
   std::vector<std::unique_ptr<QTextLayout>> paragraphs_;
+  bool overstrike_ = false;  // a bold face with regular strokes: drawn again 1 px to the right
   int height_ = 0;
   int line_count_ = 0;
 };

@@ -20,10 +20,15 @@ class Error : public std::runtime_error {
   ~Error() override;
 };
 
-// A file that exists could not be opened: "Cannot open file "<path>". <reason>".
+// A file that exists could not be opened: "Cannot open file "<path>". <reason>"; carries
+// the system's error number (0 when there is none).
 class FileOpenError : public Error {
  public:
-  using Error::Error;
+  explicit FileOpenError(const std::string& message, int code = 0) : Error(message), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
 };
 
 // A file could not be created: "Cannot create file "<path>". <reason>".

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "service/request_texts.h"
+#include "service/document_base64.h"
 #include "text/base64.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/measured_child.h"
-#include "tests/e2e/invoice_fixture.h"
-#include "tests/faults/send_installation.h"
+#include "tests/support/invoice_fixture.h"
+#include "tests/support/send_installation.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
 

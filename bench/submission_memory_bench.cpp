@@ -1,4 +1,4 @@
-// Peak memory of submitting a 20 MB invoice: SendInvoice against the stand-in over HTTPS,
+// Peak memory of submitting a 20 MB invoice: SubmitInvoice against the stand-in over HTTPS,
 // the process's peak resident size during the submission compared with the invoice's size.
 // The goal is at most 2 x the invoice above the idle process. The stand-in runs as a process
 // of its own and is not counted.
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "service/operation_test_fixture.h"
-#include "service/send_invoice.h"
+#include "service/invoice_submission.h"
 #include "text/base64.h"
 
 namespace {
@@ -26,7 +26,7 @@ long StatusKib(const std::string& key) {
 
 // A real-shaped invoice made large the way real ones are: an embedded Base64 attachment.
 std::string LargeInvoice(const std::string& uuid, const std::string& id, std::size_t attachment_bytes) {
-  std::string invoice = dazizud::testing::InvoiceXml(uuid, id);
+  std::string invoice = dazizud::testing::SmallInvoice(uuid, id);
   std::string attachment(attachment_bytes, '\0');
   for (std::size_t i = 0; i < attachment.size(); ++i) attachment[i] = static_cast<char>((i * 2654435761u) >> 13);
   const std::string reference =
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
 
   dazizud::testing::StandinRun r;
   const std::string session = r.LogIn();
-  const std::string path = r.PrepareInvoice(uuid, id);
+  const dazizud::InvoiceToSubmit submission = r.PrepareInvoice(uuid, id, session);
   std::size_t invoice_bytes = 0;
   {
     const std::string invoice = LargeInvoice(uuid, id, static_cast<std::size_t>(megabytes * 1e6 * 3 / 4 * 76 / 78));
@@ -59,14 +59,14 @@ int main(int argc, char** argv) {
   // Resets the peak resident size to the current one (Linux 4.0 and later).
   { std::ofstream("/proc/self/clear_refs") << "5"; }
   const long idle_kib = StatusKib("VmRSS");
-  dazizud::SendInvoice(r.run, session, path);
+  const bool accepted = dazizud::SubmitInvoice(r.session, submission).accepted;
   const long peak_kib = StatusKib("VmHWM");
 
   const double above = static_cast<double>(peak_kib - idle_kib) * 1024.0;
   std::printf("invoice %.1f MB, %s; resident when idle %.1f MB, peak during the submission %.1f MB\n",
-              static_cast<double>(invoice_bytes) / 1e6, r.form.Basarili == 1 ? "accepted" : "REJECTED",
+              static_cast<double>(invoice_bytes) / 1e6, accepted ? "accepted" : "REJECTED",
               idle_kib * 1024.0 / 1e6, peak_kib * 1024.0 / 1e6);
   std::printf("above idle: %.1f MB = %.2f x the invoice (goal: at most 2 x)\n", above / 1e6,
               above / static_cast<double>(invoice_bytes));
-  return r.form.Basarili == 1 ? 0 : 1;
+  return accepted ? 0 : 1;
 }

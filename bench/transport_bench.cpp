@@ -1,5 +1,5 @@
 // The four exchanges of a send run (login, lookup, submission, PDF retrieval) against the
-// stand-in on loopback, once through one TSoapHttpTransport as the sender makes them, and
+// stand-in on loopback, once through one HTTP transport as the sender makes them, and
 // once as four separate `curl` command invocations posting the same bodies. Prints the TLS
 // handshakes (connections the stand-in accepted) and the wall time per run of each.
 //
@@ -13,10 +13,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "run/environment.h"
+#include "platform/system_clock.h"
 #include "service/login.h"
 #include "service/request_texts.h"
 #include "service/soap_http_transport.h"
@@ -43,13 +44,13 @@ std::vector<Exchange> RunExchanges(const std::string& endpoint) {
   const std::string date = ActionDate(now);
   const std::string login = LoginRequestText("0F8FAD5B-D9CB-469F-A165-70867728950E", date, testing::kUser,
                                              testing::kPassword);
-  DeploymentSettings settings;
-  settings.TrustedCertificates = testing::TestCa::Get().CaFile();
-  TSoapHttpTransport transport(settings);
-  transport.SetURL(endpoint);
-  transport.SetSoapAction(kLoginAction);
+  TransportSettings settings;
+  settings.trusted_certificates = testing::TestCa::Get().CaFile();
+  const std::unique_ptr<SoapTransport> transport = NewSoapHttpTransport(settings);
+  transport->SetURL(endpoint);
+  transport->SetSoapAction(kLoginAction);
   std::string answer;
-  transport.Execute(login, answer);
+  transport->Execute(login, answer);
   const std::string session = JudgeLoginAnswer(answer).result;
 
   SubmissionFields fields;
@@ -75,17 +76,17 @@ std::vector<Exchange> RunExchanges(const std::string& endpoint) {
 bool g_verbose = false;
 
 void RunWithTransport(const std::string& endpoint, const std::vector<Exchange>& exchanges) {
-  DeploymentSettings settings;
-  settings.TrustedCertificates = testing::TestCa::Get().CaFile();
-  TSoapHttpTransport transport(settings);
+  TransportSettings settings;
+  settings.trusted_certificates = testing::TestCa::Get().CaFile();
+  const std::unique_ptr<SoapTransport> transport = NewSoapHttpTransport(settings);
   for (const Exchange& exchange : exchanges) {
-    transport.SetURL(endpoint);
-    transport.SetUseUTF8InHeader(true);
-    transport.SetSoapAction(exchange.action);
-    transport.SetFreshConnection(exchange.fresh);
+    transport->SetURL(endpoint);
+    transport->SetUseUTF8InHeader(true);
+    transport->SetSoapAction(exchange.action);
+    transport->SetFreshConnection(exchange.fresh);
     std::string answer;
     const auto start = Clock::now();
-    transport.Execute(exchange.body, answer);
+    transport->Execute(exchange.body, answer);
     if (g_verbose) std::printf("%s %.2f ms\n", exchange.action, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
 }
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
               exchanges[0].body.size(), exchanges[1].body.size(), exchanges[2].body.size(), exchanges[3].body.size(),
               rounds);
   std::printf("%-32s %10s %14s\n", "", "ms/run", "handshakes/run");
-  std::printf("%-32s %10.2f %14.1f\n", "TSoapHttpTransport (one process)", ours.median_ms, ours.connections_per_run);
+  std::printf("%-32s %10.2f %14.1f\n", "SoapTransport (one process)", ours.median_ms, ours.connections_per_run);
   std::printf("%-32s %10.2f %14.1f\n", "4 x curl command", commands.median_ms, commands.connections_per_run);
   return 0;
 }

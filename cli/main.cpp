@@ -1,19 +1,25 @@
 // dazizud-send: the send run without a window, for headless point-of-sale machines and
 // scripts. Reads the same deployment file and settings file as the window, runs at once,
 // prints the final status and the error box, and tells the outcome by its exit status.
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "files/deployment_settings.h"
-#include "files/shell_opener.h"
 #include "files/working_folder.h"
+#include "platform/desktop_opener.h"
+#include "platform/install_folders.h"
+#include "platform/random_guid.h"
+#include "platform/stop_signals.h"
+#include "platform/system_clock.h"
 #include "run/run_context.h"
 #include "run/send_run.h"
 #include "run/sender_settings.h"
 #include "run/text_display.h"
-#include "service/soap_http_transport.h"
+#include "run/transport_for_deployment.h"
 
 namespace dazizud {
 namespace {
@@ -22,9 +28,10 @@ constexpr int kExitSent = 0;
 constexpr int kExitRejected = 1;
 constexpr int kExitNoDocument = 2;
 constexpr int kExitFailed = 3;
+constexpr int kExitBusy = 4;
 
 constexpr const char* kHelp =
-    "Usage: dazizud-send [--help]\n"
+    "Usage: dazizud-send [--help | --version]\n"
     "\n"
     "Sends the first invoice document of the outbox in the working folder to the\n"
     "e-invoice integrator, stores the issued PDF and deletes the sent document: the\n"
@@ -37,11 +44,25 @@ constexpr const char* kHelp =
     "\n"
     "Prints the final status on the first line and the error box's text below it.\n"
     "\n"
+    "One run at a time per working folder: a run holds the lock file dazizud.lock there\n"
+    "until it ends. Every submission is recorded in dazizud-journal.txt in the working\n"
+    "folder, so that an invoice whose answer was lost is looked up at the integrator\n"
+    "before it could be submitted a second time.\n"
+    "\n"
+    "SIGTERM, SIGINT or SIGHUP end the run cleanly: the exchange in progress stops, the\n"
+    "status is printed, and the document stays unless its invoice was finished.\n"
+    "\n"
     "Exit status:\n"
-    "  0  sent: \"Gönderim başarılı. Dosya indirildi.\"\n"
+    "  0  sent: \"Gönderim başarılı. Dosya indirildi.\" (also when the invoice had been\n"
+    "     sent earlier and its PDF was fetched now)\n"
     "  1  the integrator rejected the submission\n"
     "  2  no document to send in the outbox\n"
-    "  3  any other failure\n";
+    "  3  any other failure, a stop by SIGTERM, SIGINT or SIGHUP among them\n"
+    "  4  another send run holds the working folder: nothing was read, sent or changed\n"
+    "     (\"Başka bir gönderim sürüyor. Lütfen bekleyiniz.\")\n"
+    "\n"
+    "The manual page dazizud-send(1) tells the working folder, the deployment file and\n"
+    "the outcomes in full.\n";
 
 int ExitStatus(SendRunOutcome outcome) {
   switch (outcome) {
@@ -53,6 +74,8 @@ int ExitStatus(SendRunOutcome outcome) {
       return kExitNoDocument;
     case SendRunOutcome::Failed:
       return kExitFailed;
+    case SendRunOutcome::Busy:
+      return kExitBusy;
   }
   return kExitFailed;
 }
@@ -63,19 +86,31 @@ void Print(const TextDisplay& display) {
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
+// The transport of the run in progress, for the stop request's handler.
+std::atomic<SoapTransport*> running_transport{nullptr};
+
+void AbortRunningExchange(void*) {
+  if (SoapTransport* transport = running_transport.load()) transport->Abort();
+}
+
 int Run() {
-  const DeploymentSettings deployment = LoadDeploymentSettings(ExecutableDir());
+  CallOnStopRequest(&AbortRunningExchange, nullptr);
+  const DeploymentSettings deployment = LoadDeploymentSettings(ExecutableFolder());
   const WorkingFolder folder(deployment.WorkingFolder);
   SenderState form;
   ReadSenderSettings(folder, form);  // no logo: there is no window to show it
 
   TextDisplay display;
-  TSoapHttpTransport transport(deployment);
+  const std::unique_ptr<SoapTransport> transport = NewTransportFor(deployment);
+  // A stop request ends the exchange in progress (or the next one) with EAbort; the run then
+  // ends through its catch-all, removes its temporaries and prints its status.
+  running_transport.store(transport.get());
   SystemClock clock;
   RandomGuidSource guids;
   DesktopShellOpener opener;
-  RunContext run{form, display, transport, clock, guids, opener, folder, deployment};
-  const SendRunOutcome outcome = Btn_TestClick(run);
+  RunContext run{form, display, *transport, clock, guids, opener, folder, deployment};
+  const SendRunOutcome outcome = RunSend(run);
+  running_transport.store(nullptr);  // a late stop request finds nothing to abort
   Print(display);
   return ExitStatus(outcome);
 }
@@ -88,8 +123,12 @@ int main(int argc, char** argv) {
     std::fputs(dazizud::kHelp, stdout);
     return dazizud::kExitSent;
   }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::fputs("dazizud-send " DAZIZUD_VERSION "\n", stdout);
+    return dazizud::kExitSent;
+  }
   if (argc != 1) {
-    std::fputs("dazizud-send takes no arguments besides --help\n", stderr);
+    std::fputs("dazizud-send takes no arguments besides --help and --version\n", stderr);
     return dazizud::kExitFailed;
   }
   try {

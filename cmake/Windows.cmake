@@ -28,6 +28,7 @@ endfunction()
 
 # The pure text helpers.
 add_library(dazizud_win_text STATIC
+  base/errors.cpp
   text/cp1254.cpp
   text/markers.cpp
   text/transaction_id.cpp

@@ -1,30 +1,18 @@
 #include "files/deployment_settings.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <charconv>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
-#include "files/existing_file.h"
+#include "base/errors.h"
 #include "files/settings_file.h"
-#include "text/errors.h"
+#include "platform/file_kind.h"
+#include "platform/install_folders.h"
 #include "text/utf8.h"
 
 namespace dazizud {
 
 namespace {
-
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') return home;
-  // Started by a service manager or sudo without HOME: the password database knows.
-  const passwd* entry = ::getpwuid(::getuid());
-  if (entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
-  return std::string();
-}
 
 class DeploymentFile {
  public:
@@ -70,7 +58,7 @@ class DeploymentFile {
 
 DeploymentSettings DefaultDeploymentSettings() {
   DeploymentSettings settings;
-  settings.WorkingFolder = HomeFolder() + "/DAzizud";
+  settings.WorkingFolder = DefaultWorkingFolder();
   settings.ServiceEndpoint = DAZIZUD_DEFAULT_ENDPOINT;
   settings.ProductDomain = DAZIZUD_DEFAULT_PRODUCT_DOMAIN;
   settings.TrustedCertificates = DAZIZUD_DEFAULT_TRUSTED_CERTIFICATES;
@@ -102,26 +90,11 @@ DeploymentSettings ReadDeploymentFile(const std::string& path, DeploymentSetting
 DeploymentSettings LoadDeploymentSettings(const std::string& executable_dir) {
   if (!executable_dir.empty()) {
     const std::string beside = executable_dir + "/dazizud.ini";
-    if (IsExistingFile(beside)) return ReadDeploymentFile(beside, DefaultDeploymentSettings());
+    if (IsRegularFile(beside)) return ReadDeploymentFile(beside, DefaultDeploymentSettings());
   }
-  if (IsExistingFile(DAZIZUD_SYSTEM_CONFIG_FILE)) {
-    return ReadDeploymentFile(DAZIZUD_SYSTEM_CONFIG_FILE, DefaultDeploymentSettings());
-  }
+  const std::string system_file = SystemDeploymentFile();
+  if (IsRegularFile(system_file)) return ReadDeploymentFile(system_file, DefaultDeploymentSettings());
   return DefaultDeploymentSettings();
-}
-
-std::string ExecutableDir() {
-  std::vector<char> buffer(4096);
-  for (;;) {
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return std::string();
-    if (static_cast<std::size_t>(length) < buffer.size()) {
-      const std::string path(buffer.data(), static_cast<std::size_t>(length));
-      const std::size_t slash = path.rfind('/');
-      return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
-    }
-    buffer.resize(buffer.size() * 2);
-  }
 }
 
 }  // namespace dazizud

@@ -8,7 +8,7 @@
 namespace dazizud {
 
 struct DeploymentSettings {
-  std::string WorkingFolder;        // default: "DAzizud" in the user's home folder
+  std::string WorkingFolder;        // default: DefaultWorkingFolder()
   std::string ServiceEndpoint;      // the integrator's https URL
   std::string ProductDomain;        // HOSTNAME of the lookup and submission headers
   std::string TrustedCertificates;  // PEM file of extra authorities, may be empty
@@ -26,11 +26,9 @@ DeploymentSettings DefaultDeploymentSettings();
 // number or flag raises dazizud::Error naming the file and the key.
 DeploymentSettings ReadDeploymentFile(const std::string& path, DeploymentSettings base);
 
-// The settings of this installation: dazizud.ini in executable_dir if it exists, else the
-// system file /etc/dazizud/dazizud.ini if it exists, else the defaults.
+// The settings of this installation: dazizud.ini in executable_dir (ExecutableFolder()) if
+// it exists, else the system's deployment file (SystemDeploymentFile()) if it exists, else
+// the defaults.
 DeploymentSettings LoadDeploymentSettings(const std::string& executable_dir);
-
-// The folder of the running executable (from /proc/self/exe); empty when it cannot be read.
-std::string ExecutableDir();
 
 }  // namespace dazizud

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "files/existing_file.h"
+#include "platform/file_kind.h"
+#include "platform/install_folders.h"
 #include "tests/support/temp_dir.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace dazizud {
 namespace {
@@ -111,10 +112,10 @@ TEST(DeploymentSettingsTest, TheFileBesideTheExecutableIsRead) {
   dir.Write("dazizud.ini", "ProductDomain=beside.example\n");
   EXPECT_EQ(LoadDeploymentSettings(dir.Path()).ProductDomain, "beside.example");
   dir.MakeDir("empty");
-  if (!IsExistingFile(DAZIZUD_SYSTEM_CONFIG_FILE)) {
+  if (!IsRegularFile(SystemDeploymentFile())) {
     EXPECT_EQ(LoadDeploymentSettings(dir.File("empty")).ProductDomain, DAZIZUD_DEFAULT_PRODUCT_DOMAIN);
   }
-  EXPECT_TRUE(IsExistingFile(ExecutableDir() + "/files_test"));
+  EXPECT_TRUE(IsRegularFile(ExecutableFolder() + "/files_test"));
 }
 
 }  // namespace

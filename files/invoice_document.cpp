@@ -1,14 +1,13 @@
 #include "files/invoice_document.h"
 
-#include "files/xml_document.h"
+#include "xml/xml_reader.h"
 
 namespace dazizud {
 
-void ReadInvoiceIdentifiers(const std::string& path, std::string& uuid, std::string& id) {
-  const XmlDocument document = XmlDocument::LoadFile(path);
-  xmlNodePtr root = document.DocumentElement();
-  uuid = NodeText(ChildAt(root, 6));
-  id = NodeText(ChildAt(root, 4));
+void ReadInvoiceIdentifiers(const std::string& path, std::string& uuid, std::string& invoice_number) {
+  const XmlDocument document = LoadXmlFile(path);
+  uuid = NodeText(ChildAt(document.root, 6));
+  invoice_number = NodeText(ChildAt(document.root, 4));
 }
 
 }  // namespace dazizud

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
-#include "text/errors.h"
+#include "base/errors.h"
+#include "xml/xml_errors.h"
 
 namespace dazizud {
 namespace {

@@ -1,11 +1,11 @@
 #include "files/outbox.h"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <memory>
+#include <vector>
 #include <optional>
 #include <string_view>
+
+#include "platform/folder_listing.h"
 
 namespace dazizud {
 
@@ -33,23 +33,21 @@ bool ListsBefore(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-struct DirClose {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-
 }  // namespace
 
 std::string PickOutboxDocument(const WorkingFolder& folder) {
   const std::string outbox = folder.Outbox();
-  // Only names are read: no entry is opened or stat'ed, so nothing in the outbox can block.
-  std::unique_ptr<DIR, DirClose> dir(opendir(outbox.c_str()));
+  std::vector<std::string> names;
+  try {
+    // Only names are read: no entry is opened or examined, so nothing in the outbox can block.
+    names = ListFolderNames(outbox);
+  } catch (const FolderReadError&) {
+    // No outbox, or one we may not read: nothing to send, which the existence test then says.
+  }
   std::optional<std::string> first;
-  if (dir != nullptr) {
-    while (const dirent* entry = readdir(dir.get())) {
-      const std::string_view name = entry->d_name;
-      if (!EndsWithXml(name)) continue;
-      if (!first || ListsBefore(name, *first)) first = std::string(name);
-    }
+  for (const std::string& name : names) {
+    if (!EndsWithXml(name)) continue;
+    if (!first || ListsBefore(name, *first)) first = name;
   }
   return outbox + "/" + first.value_or("");
 }

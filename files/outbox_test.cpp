@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/existing_file.h"
+#include "platform/file_kind.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unix_socket.h"
 
@@ -67,7 +67,7 @@ TEST(OutboxTest, PicksTheFirstXmlNameInCaseFoldedOrder) {
     const WorkingFolder folder(dir.Path());
     const std::string picked = PickOutboxDocument(folder);
     EXPECT_EQ(picked, folder.Outbox() + "/" + c.picked);
-    EXPECT_EQ(IsExistingFile(picked), c.exists);
+    EXPECT_EQ(IsRegularFile(picked), c.exists);
   }
 }
 
@@ -75,7 +75,7 @@ TEST(OutboxTest, MissingOutboxGivesTheOutboxPathWithASlash) {
   testing::TempDir dir;
   const WorkingFolder folder(dir.File("nothing-here"));
   EXPECT_EQ(PickOutboxDocument(folder), folder.Outbox() + "/");
-  EXPECT_FALSE(IsExistingFile(PickOutboxDocument(folder)));
+  EXPECT_FALSE(IsRegularFile(PickOutboxDocument(folder)));
 }
 
 }  // namespace

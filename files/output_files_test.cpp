@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "files/pdf_file.h"
 #include "tests/support/temp_dir.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace dazizud {
 namespace {
@@ -35,10 +34,8 @@ struct NamedWriter {
 };
 
 const NamedWriter kWriters[] = {
-    {"CreateEmptyFile", [](const std::string& path) { CreateEmptyFile(path); }},
     {"SaveWholeFile", [](const std::string& path) { SaveWholeFile(path, "%PDF-1.4\n"); }},
     {"WritePdfTextFile", [](const std::string& path) { WritePdfTextFile(path, "JVBERi0="); }},
-    {"SaveBase64Pdf", [](const std::string& path) { SaveBase64Pdf("JVBERi0=", path); }},
 };
 
 TEST(OutputFilesTest, WritesReplaceTheTargetWhole) {
@@ -47,14 +44,12 @@ TEST(OutputFilesTest, WritesReplaceTheTargetWhole) {
     std::function<void(const std::string&)> write;
     std::string expected;
   } cases[] = {
-      {"empty file over a longer one", [](const std::string& p) { CreateEmptyFile(p); }, ""},
       {"bytes", [](const std::string& p) { SaveWholeFile(p, std::string("a\0b\r\n", 5)); }, std::string("a\0b\r\n", 5)},
       {"no bytes", [](const std::string& p) { SaveWholeFile(p, ""); }, ""},
       {"PDF text empty", [](const std::string& p) { WritePdfTextFile(p, ""); }, "\r\n"},
       {"PDF text shorter than before", [](const std::string& p) { WritePdfTextFile(p, "QUJD"); }, "QUJD\r\n"},
       {"PDF text in Windows-1254",
        [](const std::string& p) { WritePdfTextFile(p, "\xC5\x9F\xC4\xB1\xE2\x82\xAC\xE2\x9C\x93"); }, "\xFE\xFD\x80?\r\n"},
-      {"PDF decoded leniently", [](const std::string& p) { SaveBase64Pdf("QUJD\r\n <> REVG", p); }, "ABCDEF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +135,6 @@ TEST(OutputFilesTest, WriteFailureKeepsTheOldTargetAndRemovesTheTemporary) {
   } cases[] = {
       {"SaveWholeFile", [&] { SaveWholeFile(dir.File("target"), big); }},
       {"WritePdfTextFile", [&] { WritePdfTextFile(dir.File("target"), big); }},
-      {"SaveBase64Pdf", [&] { SaveBase64Pdf(big, dir.File("target")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

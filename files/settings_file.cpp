@@ -1,7 +1,7 @@
 #include "files/settings_file.h"
 
-#include "text/cp1254.h"
-#include "text/read_only_file.h"
+#include "platform/code_page.h"
+#include "platform/read_only_file.h"
 #include "text/utf8.h"
 
 namespace dazizud {
@@ -39,7 +39,7 @@ std::string DecodeSettingsBytes(std::string_view bytes) {
   if (StartsWith(bytes, "\xEF\xBB\xBF")) return DecodeUtf8Strict(bytes.substr(3));
   if (StartsWith(bytes, "\xFF\xFE")) return Utf16ToUtf8(bytes.substr(2), false);
   if (StartsWith(bytes, "\xFE\xFF")) return Utf16ToUtf8(bytes.substr(2), true);
-  return Cp1254ToUtf8(bytes);
+  return DecodeSystemCodePage(bytes);
 }
 
 // Folds the letters whose cases a Turkish or Western user may mix in a key. The dotted and

@@ -20,7 +20,8 @@ std::vector<std::string> SplitSettingsLines(std::string_view text);
 
 // The lines of a settings file. The decoding follows the first bytes: EF BB BF strict UTF-8
 // (any invalid sequence empties the whole text), FF FE UTF-16 little-endian, FE FF UTF-16
-// big-endian (an odd last byte is dropped), anything else Windows-1254. The mark is not part
+// big-endian (an odd last byte is dropped), anything else the system's code page
+// (Windows-1254 on Linux). The mark is not part
 // of the text. Raises as ReadWholeFile.
 std::vector<std::string> LoadSettingsFile(const std::string& path);
 

@@ -4,7 +4,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/unix_socket.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace dazizud {
 namespace {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "text/errors.h"
-
 namespace dazizud {
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/errors.h"
+
 namespace dazizud {
 
 class WorkingFolder {
@@ -28,6 +30,12 @@ class WorkingFolder {
  private:
   std::string Join(const std::string& name) const { return root_ + "/" + name; }
   std::string root_;
+};
+
+// An invoice number that would name a file outside the PDF folder.
+class UnsafeInvoiceNumberError : public Error {
+ public:
+  using Error::Error;
 };
 
 // Raises UnsafeInvoiceNumberError when the number, read with backslashes as "/", starts with

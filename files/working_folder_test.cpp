@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace dazizud {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "files/invoice_document.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "service/answer_judging.h"
-#include "text/errors.h"
+#include "base/errors.h"
 #include "text/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

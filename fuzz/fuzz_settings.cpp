@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "files/settings_file.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const int fd = memfd_create("settings", 0);

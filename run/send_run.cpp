@@ -1,22 +1,32 @@
 #include "run/send_run.h"
 
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "files/existing_file.h"
 #include "files/invoice_document.h"
 #include "files/outbox.h"
 #include "files/output_files.h"
 #include "files/settings_file.h"
-#include "service/operations.h"
+#include "platform/file_kind.h"
+#include "platform/run_lock.h"
+#include "run/send_journal.h"
+#include "service/answer_judging.h"
+#include "service/invoice_submission.h"
+#include "service/login.h"
+#include "service/pdf_retrieval.h"
+#include "service/receiver_lookup.h"
+#include "service/request_texts.h"
+#include "service/session.h"
+#include "service/soap_errors.h"
 
 namespace dazizud {
 
 namespace {
 
-constexpr const char* kNoDocumentStatus = "Gönderilecek dosya bulunamadı";
-constexpr const char* kSentStatus = "Gönderim başarılı. Dosya indirildi.";
 constexpr const char* kDoneCaption = "TAMAM";
 
 void ReleaseBar(Display& display) {
@@ -24,56 +34,253 @@ void ReleaseBar(Display& display) {
   display.SetBarCaption(kDoneCaption);
 }
 
+// Reads alicibilgileri.ini into the receiver's tax number and the invoice number, and
+// returns the lookup switch (vknvarmi), which lives only for this run. Without the file the
+// switch is empty and the fields keep what they held.
+std::string ReadReceiverFile(const WorkingFolder& folder, SenderState& form) {
+  const std::string receiver_file = folder.ReceiverFile();
+  if (!IsRegularFile(receiver_file)) return {};
+  const std::vector<std::string> lines = LoadSettingsFile(receiver_file);
+  form.receiver_tax_number = SettingValue(lines, "vkntckn");
+  form.invoice_number = SettingValue(lines, "faturano");
+  return SettingValue(lines, "vknvarmi");
+}
+
+InvoiceToSubmit SubmissionOf(const SenderState& form) {
+  InvoiceToSubmit invoice;
+  invoice.session_id = form.session_id;
+  invoice.uuid = form.uuid;
+  invoice.receiver_tax_number = form.receiver_tax_number;
+  invoice.receiver_alias = form.receiver_alias;
+  invoice.sender_tax_number = form.sender_tax_number;
+  invoice.sender_alias = form.sender_alias;
+  invoice.document_path = form.document_path;
+  return invoice;
+}
+
+// The run's record of the invoice it works on. Only the start of a submission must reach the
+// journal (it is what makes a lost answer recoverable); every later line is a help to the
+// next start and to a support person, and a run never fails for want of one.
+class InvoiceJournal {
+ public:
+  InvoiceJournal(const WorkingFolder& folder, Clock& clock) : journal_(folder.Root()), clock_(clock) {}
+
+  void About(JournalSubject subject) { subject_ = std::move(subject); }
+  PastSubmission Past() const { return PastSubmissionOf(journal_.Entries(), subject_.uuid); }
+
+  void Write(JournalEvent event, const std::string& code = {}, const std::string& note = {}) const {
+    JournalEntry entry;
+    entry.time = JournalTime(clock_.Now());
+    entry.event = event;
+    entry.subject = subject_;
+    entry.code = code;
+    entry.note = note;
+    journal_.Write(entry);
+  }
+
+  void TryWrite(JournalEvent event, const std::string& code = {}, const std::string& note = {}) const {
+    try {
+      Write(event, code, note);
+    } catch (const std::exception&) {
+      // Nothing to do: the next start reads the lines that did reach the disk.
+    }
+  }
+
+ private:
+  SendJournal journal_;
+  Clock& clock_;
+  JournalSubject subject_;
+};
+
+// A failure's words without the endpoint and action the transport appends, short enough for
+// a journal line.
+std::string ShortNote(const std::string& message) {
+  const std::size_t url = message.find(" - URL:");
+  return url == std::string::npos ? message : message.substr(0, url);
+}
+
+// Looks for the invoice at the integrator; nullopt when it was not found or could not be
+// asked (the caller tells which matters).
+std::optional<PdfContent> LookUpInvoice(Session& session, const std::string& login_result,
+                                        const std::string& invoice_number, const std::string& submission_day) {
+  try {
+    return RetrieveInvoicePdf(session, login_result, invoice_number, submission_day);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// The end of every run in which the integrator holds the invoice: the PDF stored under the
+// invoice number, its Base64 text through the hidden buffer into pdfdosyasi.txt, the PDF
+// opened (or, without a lookup, the point-of-sale system's own PDF tool started), and the
+// document deleted last, so that every failure before it leaves the document for the next
+// start, which finds the invoice again instead of submitting it.
+SendRunOutcome FinishSentInvoice(RunContext& run, const InvoiceJournal& journal, const PdfContent& pdf,
+                                 bool lookup) {
+  SenderState& form = run.form;
+  Display& display = run.display;
+  SaveWholeFile(run.folder.PdfPath(form.invoice_number), pdf.bytes);
+  journal.TryWrite(JournalEvent::PdfStored);
+  display.StoreBufferText(pdf.base64);
+  WritePdfTextFile(run.folder.PdfTextFile(), display.BufferText());
+  ReleaseBar(display);
+  display.SetStatus(kSentStatus);
+  run.opener.Open(lookup ? run.folder.PdfPath(form.invoice_number) : run.folder.ExternalPdfTool());
+  DeleteSentDocument(form.document_path);
+  if (!IsRegularFile(form.document_path)) journal.TryWrite(JournalEvent::DocumentDeleted);
+  return SendRunOutcome::Sent;
+}
+
+void ShowRejection(Display& display, const SubmissionResult& submission, const SenderState& form) {
+  display.SetStatus(kRejectedStatus);
+  display.SetErrorText(submission.error_text);
+  display.AppendErrorLine("");
+  display.AppendErrorLine(form.lookup_message);
+  display.StopTimer1();
+  ReleaseBar(display);
+}
+
 // Everything between the busy cursor's on and off; any failure propagates to the catch-all.
 SendRunOutcome SendSteps(RunContext& run) {
   SenderState& form = run.form;
   Display& display = run.display;
+  Session session{run.transport, run.clock, run.guids, run.deployment.ServiceEndpoint, run.deployment.ProductDomain};
 
-  // The lookup switch lives only for this run; without a receiver file it stays empty and
-  // the receiver fields keep what they held.
-  std::string vknvarmi;
-  const std::string receiver_file = run.folder.ReceiverFile();
-  if (IsExistingFile(receiver_file)) {
-    const std::vector<std::string> lines = LoadSettingsFile(receiver_file);
-    form.alici_vkntkcn = SettingValue(lines, "vkntckn");
-    form.FaturaNo = SettingValue(lines, "faturano");
-    vknvarmi = SettingValue(lines, "vknvarmi");
-  }
-  // Before anything goes over the wire: a number that would put the PDF outside the PDF
-  // folder stops the run here, so no invoice is accepted whose PDF could not be stored.
-  CheckInvoiceNumber(form.FaturaNo);
+  // 1. The receiver file. Before anything goes over the wire, a number that would put the
+  // PDF outside the PDF folder stops the run, so no invoice is accepted whose PDF could not
+  // be stored.
+  const std::string lookup_switch = ReadReceiverFile(run.folder, form);
+  CheckInvoiceNumber(form.invoice_number);
+  const bool lookup = lookup_switch == "var";
 
-  // A refused login is no failure: the integrator's refusal of the submission shows it.
-  const auto login_result = Login(run, form.user, form.pass);
+  // 2. The login. A refused login is no failure: the integrator's refusal of the submission
+  // shows it.
+  const LoginVerdict login = LogIn(session, form.user_name, form.password);
+  if (login.session_found) form.session_id = login.result;
+  form.login_outcome = login.result_without_error_tags;
+  if (login.user_not_found) display.SetStatus(kUserNotFoundStatus);
 
-  form.Dosya = PickOutboxDocument(run.folder);
-  if (!IsExistingFile(form.Dosya)) {
+  // 3. The document: the first of the outbox, and its UUID and number by position.
+  form.document_path = PickOutboxDocument(run.folder);
+  if (!IsRegularFile(form.document_path)) {
     ReleaseBar(display);
     display.SetStatus(kNoDocumentStatus);
     return SendRunOutcome::NoDocument;
   }
-  ReadInvoiceIdentifiers(form.Dosya, form.UUID, form.ID);
+  ReadInvoiceIdentifiers(form.document_path, form.uuid, form.document_id);
 
-  const bool lookup = vknvarmi == "var";  // exact: "Var" asks for no lookup
-  if (lookup) CheckUser(run, login_result, form.alici_vkntkcn);
-
-  SendInvoice(run, login_result, form.Dosya);
-  if (form.Basarili != 1) {
-    ReleaseBar(display);  // the submission has already set its status and error text
-    return SendRunOutcome::Rejected;
+  // 4. What the journal knows of this document. An invoice the integrator may already hold
+  // is looked up before it could go out a second time.
+  InvoiceJournal journal(run.folder, run.clock);
+  journal.About({form.uuid, form.document_id, form.invoice_number});
+  const PastSubmission past = journal.Past();
+  if (past.state == PastSubmission::State::Accepted || past.state == PastSubmission::State::Unknown) {
+    const bool accepted = past.state == PastSubmission::State::Accepted;
+    std::optional<PdfContent> pdf;
+    try {
+      pdf = RetrieveInvoicePdf(session, login.result, form.invoice_number, past.submission_day);
+    } catch (const AnswerError&) {
+      // The integrator answered without the invoice. Accepted: it is only not ready yet, and
+      // it must never go out again. Unknown: it never arrived; it is submitted below.
+      if (accepted) {
+        display.AppendErrorLine(kAcceptedWithoutPdfNote);
+        throw;
+      }
+    } catch (const std::exception&) {
+      // The integrator could not be asked: nothing is submitted while the answer is open.
+      display.AppendErrorLine(accepted ? kAcceptedWithoutPdfNote : kOutcomeUnknownNote);
+      throw;
+    }
+    if (pdf) {
+      form.accepted = true;
+      journal.TryWrite(JournalEvent::Recovered, {}, "found at the start of a run");
+      display.AppendErrorLine(kSentEarlierNote);
+      return FinishSentInvoice(run, journal, *pdf, lookup);
+    }
   }
 
-  // The text goes through the hidden buffer and is written as the buffer gives it back.
-  const std::string pdf_text = GetInvoicePdf(run, login_result, form.FaturaNo);
-  display.StoreBufferText(pdf_text);
-  WritePdfTextFile(run.folder.PdfTextFile(), display.BufferText());
-  ReleaseBar(display);
-  display.SetStatus(kSentStatus);
+  // 5. The receiver lookup, when the receiver file asks for it ("var", exactly: "Var" asks
+  // for none). The raw answer is on disk before it is judged, for whoever looks into a
+  // failure of the judging.
+  if (lookup) {
+    const std::string answer = PostReceiverLookup(session, form.session_id, form.uuid, form.receiver_tax_number);
+    SaveWholeFile(run.folder.LookupAnswerFile(), answer);
+    const LookupResult receiver = ReadLookupAnswer(answer);
+    if (receiver.listed) {
+      form.receiver_alias = receiver.alias;
+      form.receiver_unit = receiver.unit;
+    } else {
+      form.lookup_message = receiver.message;
+    }
+  }
 
-  run.opener.Open(lookup ? run.folder.PdfPath(form.FaturaNo) : run.folder.ExternalPdfTool());
-  // Last, so that every failure before it leaves the document for the next start.
-  DeleteSentDocument(form.Dosya);
-  return SendRunOutcome::Sent;
+  // 6. The submission, its start on disk in the journal before its first byte leaves.
+  bool sent = false;
+  std::string submission_day;
+  SubmissionResult submission;
+  try {
+    submission = SubmitInvoice(session, SubmissionOf(form), [&] {
+      submission_day = SearchDay(run.clock.Now());
+      try {
+        journal.Write(JournalEvent::SubmissionStarted);
+      } catch (const std::exception&) {
+        display.AppendErrorLine(kJournalFailedNote);
+        throw;
+      }
+      sent = true;
+    });
+  } catch (const std::exception& failure) {
+    if (!sent) throw;
+    // The request went out and its answer did not come back: the integrator may hold the
+    // invoice. A stop request ends the run at once; the next start looks it up instead.
+    journal.TryWrite(JournalEvent::AnswerLost, {}, ShortNote(failure.what()));
+    const bool stopped = dynamic_cast<const EAbort*>(&failure) != nullptr;
+    if (!stopped) {
+      if (std::optional<PdfContent> pdf = LookUpInvoice(session, login.result, form.invoice_number, submission_day)) {
+        form.accepted = true;
+        journal.TryWrite(JournalEvent::Recovered, {}, "found after the answer was lost");
+        display.AppendErrorLine(kFoundAfterLostAnswerNote);
+        return FinishSentInvoice(run, journal, *pdf, lookup);
+      }
+    }
+    journal.TryWrite(JournalEvent::OutcomeUnknown);
+    if (stopped) display.AppendErrorLine(kStoppedNote);
+    display.AppendErrorLine(kOutcomeUnknownNote);
+    throw;
+  }
+
+  form.accepted = submission.accepted;
+  if (!submission.accepted && submission.inconclusive) {
+    // An answer that neither confirms nor refuses is as good as lost.
+    journal.TryWrite(JournalEvent::AnswerLost, {}, submission.error_text);
+    if (std::optional<PdfContent> pdf = LookUpInvoice(session, login.result, form.invoice_number, submission_day)) {
+      form.accepted = true;
+      journal.TryWrite(JournalEvent::Recovered, {}, "found after an answer that said nothing");
+      display.AppendErrorLine(kFoundAfterLostAnswerNote);
+      return FinishSentInvoice(run, journal, *pdf, lookup);
+    }
+    journal.TryWrite(JournalEvent::OutcomeUnknown);
+    form.rejection_copy = submission.working_copy;
+    ShowRejection(display, submission, form);
+    display.AppendErrorLine(kOutcomeUnknownNote);
+    return SendRunOutcome::Rejected;
+  }
+  if (!submission.accepted) {
+    // A rejection shows the integrator's description, an empty line and the lookup's
+    // message, and ends the run; the next start may submit the document again.
+    journal.TryWrite(JournalEvent::Rejected, submission.error_code, submission.error_text);
+    form.rejection_copy = submission.working_copy;
+    ShowRejection(display, submission, form);
+    return SendRunOutcome::Rejected;
+  }
+  journal.TryWrite(JournalEvent::Accepted);
+  display.SetStatus(kAcceptedStatus);
+
+  // 7. The PDF, searched from the day of the submission (today, unless the run crossed
+  // midnight). A failure from here on leaves the document, and the journal's acceptance
+  // keeps the next start from submitting it again.
+  const PdfContent pdf = RetrieveInvoicePdf(session, login.result, form.invoice_number, submission_day);
+  return FinishSentInvoice(run, journal, pdf, lookup);
 }
 
 void ShowFailure(Display& display, const std::string& message) {
@@ -86,13 +293,21 @@ void ShowFailure(Display& display, const std::string& message) {
 
 }  // namespace
 
-SendRunOutcome Btn_TestClick(RunContext& run) {
+SendRunOutcome RunSend(RunContext& run) {
   run.display.StopStartTimer();
-  run.form.Basarili = 0;
+  run.form.accepted = false;
   run.display.BusyCursorOn();
   SendRunOutcome outcome = SendRunOutcome::Failed;
   try {
-    outcome = SendSteps(run);
+    // Before anything is read or sent: one run per working folder, to its end.
+    const std::unique_ptr<RunLock> lock = RunLock::TryTake(run.folder.Root() + "/" + kRunLockFileName);
+    if (lock) {
+      outcome = SendSteps(run);
+    } else {
+      ReleaseBar(run.display);
+      run.display.SetStatus(kBusyStatus);
+      outcome = SendRunOutcome::Busy;
+    }
   } catch (const std::exception& failure) {
     ShowFailure(run.display, failure.what());
     outcome = SendRunOutcome::Failed;

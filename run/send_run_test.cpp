@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "run/text_display.h"
-#include "service/soap_http_transport.h"
-#include "tests/e2e/invoice_fixture.h"
+#include "service/answer_judging.h"
+#include "run/transport_for_deployment.h"
+#include "tests/support/invoice_fixture.h"
 #include "tests/support/fake_environment.h"
 #include "tests/support/standin_deployment.h"
 #include "tests/support/standin_process.h"
@@ -37,10 +39,10 @@ class SendRunTest : public ::testing::Test {
     dir_.MakeDir("GonderilecekDAzizudlar");
     dir_.MakeDir("Faturalar");
     deployment_.WorkingFolder = dir_.Path();
-    form_.user = testing::kUser;
-    form_.pass = testing::kPassword;
-    form_.vergino = testing::kSenderTaxNumber;
-    form_.from_mail = testing::kSenderAlias;
+    form_.user_name = testing::kUser;
+    form_.password = testing::kPassword;
+    form_.sender_tax_number = testing::kSenderTaxNumber;
+    form_.sender_alias = testing::kSenderAlias;
   }
 
   void Prepare(const std::string& invoice_number, const std::string& vknvarmi) {
@@ -50,9 +52,9 @@ class SendRunTest : public ::testing::Test {
   }
 
   SendRunOutcome Run() {
-    TSoapHttpTransport transport(deployment_);
-    RunContext run{form_, display_, transport, clock_, guids_, opener_, folder_, deployment_};
-    return Btn_TestClick(run);
+    const std::unique_ptr<SoapTransport> transport = NewTransportFor(deployment_);
+    RunContext run{form_, display_, *transport, clock_, guids_, opener_, folder_, deployment_};
+    return RunSend(run);
   }
 
   TempDir dir_;
@@ -77,10 +79,10 @@ TEST_F(SendRunTest, AcceptedWithLookupStoresAndOpensThePdf) {
   EXPECT_EQ(display_.BarCaption(), "TAMAM");
   EXPECT_FALSE(display_.Busy());
   EXPECT_TRUE(display_.StartTimerStopped());
-  EXPECT_EQ(form_.Basarili, 1);
-  EXPECT_EQ(form_.UUID, kUuid);
-  EXPECT_EQ(form_.ID, kNumber);
-  EXPECT_EQ(form_.usermail, testing::kReceiverPkAlias);
+  EXPECT_TRUE(form_.accepted);
+  EXPECT_EQ(form_.uuid, kUuid);
+  EXPECT_EQ(form_.document_id, kNumber);
+  EXPECT_EQ(form_.receiver_alias, testing::kReceiverPkAlias);
   EXPECT_EQ(opener_.opened, std::vector<std::string>{folder_.PdfPath(kNumber)});
   EXPECT_EQ(dir_.Read("pdfdosyasi.txt"), display_.BufferText() + "\r\n");
   EXPECT_FALSE(dir_.Exists("GonderilecekDAzizudlar/fatura.xml"));
@@ -93,7 +95,70 @@ TEST_F(SendRunTest, WithoutLookupStartsTheExternalTool) {
   EXPECT_EQ(Run(), SendRunOutcome::Sent);
 
   EXPECT_EQ(opener_.opened, std::vector<std::string>{folder_.ExternalPdfTool()});
-  EXPECT_EQ(form_.usermail, "");
+  EXPECT_EQ(form_.receiver_alias, "");
+}
+
+TEST_F(SendRunTest, ARejectionShowsTheDescriptionAndTheLookupMessage) {
+  struct Case {
+    const char* name;
+    const char* receiver_tax_number;
+    const char* vknvarmi;
+    const char* fault;  // injected into the submission
+    const char* pdf_fault;  // injected into the PDF retrieval ("" for none)
+    std::string description;  // "" when any text the integrator gave is expected
+    std::string lookup_message;
+    std::string note;  // the line the run adds below them, "" for none
+  } cases[] = {
+      {"unlisted receiver, refused", testing::kUnknownTaxNumber, "var", "fault=10005", "", "",
+       std::string(kNobodyListedMessage), ""},
+      // An answer that says nothing either way is looked up; the integrator does not find the
+      // invoice (refused, so nothing was kept), so the outcome stays open.
+      {"undecodable answer, no lookup, not found", testing::kReceiverTaxNumber, "", "invalid-utf8|fault=10005",
+       "fault=11105", std::string(kUnreadableSubmissionAnswer), "", kOutcomeUnknownNote},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.Write("alicibilgileri.ini", std::string("vkntckn=") + c.receiver_tax_number + "\nfaturano=" + kNumber +
+                                         "\nvknvarmi=" + c.vknvarmi + "\n");
+    dir_.Write("GonderilecekDAzizudlar/fatura.xml", testing::SmallInvoice(kUuid, kNumber));
+    standin_.SetFault("SendInvoiceRequest", c.fault);
+    if (*c.pdf_fault != '\0') standin_.SetFault("GetInvoiceRequest", c.pdf_fault);
+    display_ = TextDisplay();
+    form_.lookup_message.clear();  // the state of an earlier start
+
+    EXPECT_EQ(Run(), SendRunOutcome::Rejected);
+
+    EXPECT_EQ(display_.Status(), kRejectedStatus);
+    const std::string tail = "\n" + c.lookup_message + "\n" + (c.note.empty() ? "" : c.note + "\n");
+    const std::string& box = display_.ErrorText();
+    ASSERT_GT(box.size(), tail.size()) << box;
+    EXPECT_EQ(box.substr(box.size() - tail.size()), tail) << box;
+    const std::string description = box.substr(0, box.size() - tail.size());
+    if (c.description.empty()) {
+      EXPECT_NE(description, "") << box;
+    } else {
+      EXPECT_EQ(description, c.description);
+    }
+    EXPECT_TRUE(display_.BarEnabled());
+    EXPECT_EQ(display_.BarCaption(), "TAMAM");
+    EXPECT_FALSE(display_.Busy());
+    EXPECT_FALSE(form_.accepted);
+    EXPECT_EQ(form_.rejection_copy.find("<ERROR_LONG_DES"), std::string::npos);
+    EXPECT_TRUE(opener_.opened.empty());
+    EXPECT_TRUE(dir_.Exists("GonderilecekDAzizudlar/fatura.xml"));
+  }
+}
+
+TEST_F(SendRunTest, TheLookupAnswerIsOnDiskBeforeItIsJudged) {
+  Prepare(kNumber, "var");
+  dir_.Write("mukellef1.xml", "an earlier, much longer answer that must be replaced whole");
+  standin_.SetFault("CheckUserRequest", "fault=10011");
+
+  EXPECT_EQ(Run(), SendRunOutcome::Failed);
+
+  EXPECT_NE(display_.ErrorText().find("no \"CheckUserResponse\" element"), std::string::npos) << display_.ErrorText();
+  EXPECT_EQ(dir_.Read("mukellef1.xml").rfind("<s:Envelope", 0), 0u) << dir_.Read("mukellef1.xml");
+  EXPECT_TRUE(dir_.Exists("GonderilecekDAzizudlar/fatura.xml"));
 }
 
 TEST_F(SendRunTest, AFailureKeepsTheErrorBoxAndAddsItsOwnMessage) {
@@ -109,7 +174,7 @@ TEST_F(SendRunTest, AFailureKeepsTheErrorBoxAndAddsItsOwnMessage) {
   EXPECT_TRUE(display_.BarEnabled());
   EXPECT_EQ(display_.BarCaption(), "TAMAM");
   EXPECT_FALSE(display_.Busy());
-  EXPECT_EQ(form_.Basarili, 0);
+  EXPECT_FALSE(form_.accepted);
   EXPECT_TRUE(opener_.opened.empty());
   EXPECT_TRUE(dir_.Exists("GonderilecekDAzizudlar/fatura.xml"));
 }

@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "files/existing_file.h"
 #include "files/settings_file.h"
+#include "platform/file_kind.h"
 
 namespace dazizud {
 
 void ReadSenderSettings(const WorkingFolder& folder, SenderState& form) {
   const std::string path = folder.SettingsFile();
-  if (!IsExistingFile(path)) return;
+  if (!IsRegularFile(path)) return;
   const std::vector<std::string> lines = LoadSettingsFile(path);
-  form.user = SettingValue(lines, "user");
-  form.pass = SettingValue(lines, "pass");
-  form.vergino = SettingValue(lines, "vergino");
-  form.from_mail = SettingValue(lines, "gondericimail");
-  form.lis = SettingValue(lines, "lis");
+  form.user_name = SettingValue(lines, "user");
+  form.password = SettingValue(lines, "pass");
+  form.sender_tax_number = SettingValue(lines, "vergino");
+  form.sender_alias = SettingValue(lines, "gondericimail");
+  form.logo_choice = SettingValue(lines, "lis");
 }
 
 }  // namespace dazizud

@@ -7,8 +7,8 @@
 
 namespace dazizud {
 
-// When Velmora.ini exists: user, pass, vergino, from_mail (key gondericimail) and lis are
-// set from it, a key the file lacks giving the empty text. When it does not exist nothing
+// When Velmora.ini exists: user_name (key user), password (pass), sender_tax_number
+// (vergino), sender_alias (gondericimail) and logo_choice (lis) are set from it, a key the file lacks giving the empty text. When it does not exist nothing
 // is touched. Raises FileOpenError when the file exists but cannot be opened; no field is
 // set then.
 void ReadSenderSettings(const WorkingFolder& folder, SenderState& form);

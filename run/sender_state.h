@@ -1,5 +1,6 @@
-// The state of one program start: the settings read at show time and the fields the send
-// run fills. Names are the ones the status window has always used for them.
+// The state of one program start: the settings read when the window is shown and the
+// fields the send run fills. The status window holds it; beside each field stands the name
+// the status window's form gives it, where that differs.
 #pragma once
 
 #include <string>
@@ -7,26 +8,26 @@
 namespace dazizud {
 
 struct SenderState {
-  // From the settings file, at show time.
-  std::string user;
-  std::string pass;
-  std::string vergino;    // the sender's tax number
-  std::string from_mail;  // the sender's alias without "urn:mail:"
-  std::string lis;        // dealer-logo selector
-  // From the receiver file, at the start of the run.
-  std::string alici_vkntkcn;  // the receiver's tax number
-  std::string FaturaNo;       // the invoice number: PDF search key and file name
+  // From the settings file Velmora.ini, when the window is shown.
+  std::string user_name;          // user
+  std::string password;           // pass
+  std::string sender_tax_number;  // vergino
+  std::string sender_alias;       // from_mail (key gondericimail), without "urn:mail:"
+  std::string logo_choice;        // lis: "1" or "2" picks a dealer logo
+  // From the receiver file alicibilgileri.ini, at the start of the run.
+  std::string receiver_tax_number;  // alici_vkntkcn (key vkntckn)
+  std::string invoice_number;       // FaturaNo (key faturano): PDF search key and file name
   // Filled during the run.
-  std::string Dosya;  // path of the document being sent
-  std::string UUID;
-  std::string ID;
-  std::string sessionid;
-  std::string usermail;  // the receiver's alias from the lookup
-  std::string userunit;
-  std::string responsemesaji;  // message kept by the lookup when nobody is listed
-  std::string sonucdurumu;     // login result without ERROR_CODE tags
-  std::string hatamesaji;      // working copy of a rejected submission's answer
-  int Basarili = 0;            // 1 when the integrator accepted the submission
+  std::string document_path;  // Dosya: the outbox document being sent
+  std::string uuid;           // UUID: the document's child 6
+  std::string document_id;    // ID: the document's child 4, its own invoice number
+  std::string session_id;     // sessionid: from the login
+  std::string receiver_alias;   // usermail: the receiver's alias from the lookup
+  std::string receiver_unit;    // userunit
+  std::string lookup_message;   // responsemesaji: kept when the integrator lists nobody
+  std::string login_outcome;    // sonucdurumu: the login result without ERROR_CODE tags
+  std::string rejection_copy;   // hatamesaji: working copy of a rejected submission's answer
+  bool accepted = false;        // Basarili: the integrator accepted the submission
 };
 
 }  // namespace dazizud

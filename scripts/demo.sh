@@ -84,6 +84,7 @@ cp resources/logo.png "$work/Icons/bayi_velmora.png"
 cp scripts/demo-invoice.xml "$work/GonderilecekDAzizudlar/$invoice_number.xml"
 mkdir -p "$demo/bin"
 cp build/app/dazizud "$demo/bin/dazizud"
+cp -r build/lib "$demo/lib"  # the send engine module, found at ../lib/<arch>/dazizud/
 printf '%s\n' "WorkingFolder=$work" "ServiceEndpoint=$endpoint" "TrustedCertificates=$demo/ca/ca.pem" \
   "ConnectTimeout=5" "StallTimeout=20" > "$demo/bin/dazizud.ini"
 

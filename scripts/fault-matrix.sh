@@ -27,6 +27,12 @@ it. A refused connection at a later operation means the integrator vanished afte
 the operation before (kept connections closed, new ones refused); it runs over plain HTTP so
 the relay that closes the port can see where the run is.
 
+A submission whose answer fails after the integrator took it (the stand-in runs the operation
+for every fault but `Fault500`) is looked up with the PDF retrieval at once: found, the run
+finishes as a success (exit 0) and says that the answer was lost. A submission the integrator
+never took leaves the outcome open: the send journal says so, and the next start looks the
+invoice up before it could submit it again. No invoice is submitted twice in any cell.
+
 | Operation | Fault | Exit | Message | Document | PDF |
 |---|---|---|---|---|---|
 HEAD

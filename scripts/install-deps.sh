@@ -16,6 +16,9 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine libxml2-utils curl
   qpdf poppler-utils
+  # the packages: manual pages from Markdown, Debian's package checker, dpkg-shlibdeps and
+  # dpkg-buildflags
+  go-md2man lintian dpkg-dev
   # fuzzing and sanitizers
   clang-14 libclang-rt-14-dev
   # the demo: a virtual display, a click, a screenshot, the desktop opener

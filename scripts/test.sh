@@ -3,10 +3,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# A header of a higher layer included from a lower one fails the suite before anything builds.
+bash scripts/check-layers.sh
 jobs="$(nproc)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The Debian packages of this build, checked by lintian (about 20 s).
+bash scripts/package.sh build
 
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
 # target for a bounded time. DAZIZUD_SKIP_PROOF=1 leaves both out (for a quick local run).

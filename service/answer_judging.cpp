@@ -1,15 +1,12 @@
 #include "service/answer_judging.h"
 
-#include <libxml/tree.h>
-
 #include <optional>
-#include <vector>
 
-#include "files/xml_document.h"
+#include "platform/code_page.h"
 #include "text/base64.h"
-#include "text/cp1254.h"
-#include "text/errors.h"
 #include "text/markers.h"
+#include "xml/xml_errors.h"
+#include "xml/xml_reader.h"
 
 namespace dazizud {
 
@@ -23,31 +20,25 @@ constexpr std::string_view kLongDescriptionClose = "</ERROR_LONG_DES>";
 // positive evidence a submission needs.
 std::optional<XmlDocument> TryLoad(std::string_view text) {
   try {
-    return XmlDocument::LoadText(text);
+    return LoadXmlText(text);
   } catch (const Error&) {
     return std::nullopt;
   }
 }
 
-bool IsElement(xmlNodePtr node) { return node != nullptr && node->type == XML_ELEMENT_NODE; }
-
 // The Body of a SOAP 1.1 envelope, or null when the document is no such envelope.
-xmlNodePtr EnvelopeBody(const XmlDocument& document) {
-  const xmlNodePtr envelope = document.DocumentElement();
-  if (!IsElement(envelope) || LocalName(envelope) != "Envelope" || envelope->ns == nullptr ||
-      envelope->ns->href == nullptr ||
-      kSoapEnvelopeNamespace != reinterpret_cast<const char*>(envelope->ns->href)) {
-    return nullptr;
-  }
+const XmlNode* EnvelopeBody(const XmlDocument& document) {
+  const XmlNode& envelope = document.root;
+  if (envelope.local_name != "Envelope" || envelope.namespace_uri != kSoapEnvelopeNamespace) return nullptr;
   return FirstChildNamed(envelope, "Body");
 }
 
-std::string FaultStringInBody(xmlNodePtr body) {
-  const xmlNodePtr fault = FirstChildNamed(body, "Fault");
-  const xmlNodePtr faultstring = fault == nullptr ? nullptr : FirstChildNamed(fault, "faultstring");
+std::string FaultStringInBody(const XmlNode& body) {
+  const XmlNode* fault = FirstChildNamed(body, "Fault");
+  const XmlNode* faultstring = fault == nullptr ? nullptr : FirstChildNamed(*fault, "faultstring");
   if (faultstring == nullptr) return {};
   try {
-    return NodeText(faultstring);
+    return NodeText(*faultstring);
   } catch (const Error&) {
     return {};  // a faultstring with markup inside says nothing we could show
   }
@@ -91,22 +82,22 @@ std::string TrimControlAndSpace(std::string_view text) {
 }
 
 LookupVerdict JudgeLookupAnswer(std::string_view answer_text) {
-  // The Windows sender parsed the answer after a round trip through the 8-bit code page; the
-  // characters it loses are lost here too, so aliases compare the same on both.
-  const XmlDocument document = XmlDocument::LoadText(ThroughCp1254(answer_text));
-  const xmlNodePtr body = FirstChildNamed(document.DocumentElement(), "Body");
+  // The answer is parsed after a round trip through the system's 8-bit code page, as on the
+  // point-of-sale system's Windows; the characters it loses are lost on every system, so an
+  // alias compares the same wherever the sender runs.
+  const XmlDocument document = LoadXmlText(ThroughSystemCodePage(answer_text));
+  const XmlNode* body = FirstChildNamed(document.root, "Body");
   if (body == nullptr) throw XmlError(WithComplaint("The lookup answer has no \"Body\" element", answer_text));
-  const xmlNodePtr response = FirstChildNamed(body, "CheckUserResponse");
+  const XmlNode* response = FirstChildNamed(*body, "CheckUserResponse");
   if (response == nullptr) {
     throw XmlError(WithComplaint("The lookup answer has no \"CheckUserResponse\" element", answer_text));
   }
 
   LookupVerdict verdict;
-  const std::vector<xmlNodePtr> children = ChildNodes(response);
-  verdict.listed = !children.empty();
+  verdict.listed = !response->children.empty();
   bool walked_an_entry = false;
-  for (const xmlNodePtr child : children) {
-    if (!IsElement(child) || (QualifiedName(child) != "USER" && LocalName(child) != "USER")) continue;
+  for (const XmlNode& child : response->children) {
+    if (!child.IsElement() || (child.qualified_name != "USER" && child.local_name != "USER")) continue;
     walked_an_entry = true;
     verdict.alias = TrimControlAndSpace(NodeText(ChildAt(ChildAt(child, 1), 0)));
     verdict.unit = TrimControlAndSpace(NodeText(ChildAt(ChildAt(child, 5), 0)));
@@ -115,7 +106,6 @@ LookupVerdict JudgeLookupAnswer(std::string_view answer_text) {
   if (verdict.listed && !walked_an_entry) {
     throw XmlError("The lookup answer's \"CheckUserResponse\" element holds no \"USER\" entry");
   }
-  verdict.document_text = document.Serialize();
   return verdict;
 }
 
@@ -142,25 +132,26 @@ std::string CutErrorDescription(std::string_view marked_text) {
 std::string FaultString(std::string_view answer_text) {
   const std::optional<XmlDocument> document = TryLoad(answer_text);
   if (!document) return {};
-  const xmlNodePtr body = EnvelopeBody(*document);
-  return body == nullptr ? std::string() : FaultStringInBody(body);
+  const XmlNode* body = EnvelopeBody(*document);
+  return body == nullptr ? std::string() : FaultStringInBody(*body);
 }
 
 SubmissionVerdict JudgeSubmissionAnswer(std::string_view answer_text) {
   SubmissionVerdict verdict;
   const bool has_error_code = HasErrorCode(answer_text);
   const std::optional<XmlDocument> document = TryLoad(answer_text);
-  const xmlNodePtr body = document ? EnvelopeBody(*document) : nullptr;
-  if (!has_error_code && body != nullptr && FirstChildNamed(body, "SendInvoiceResponse") != nullptr) {
+  const XmlNode* body = document ? EnvelopeBody(*document) : nullptr;
+  if (!has_error_code && body != nullptr && FirstChildNamed(*body, "SendInvoiceResponse") != nullptr) {
     verdict.accepted = true;
     return verdict;
   }
   verdict.working_copy = MarkLongDescription(answer_text);
   verdict.description = CutErrorDescription(verdict.working_copy);
-  if (verdict.description.empty() && body != nullptr) verdict.description = FaultStringInBody(body);
+  if (verdict.description.empty() && body != nullptr) verdict.description = FaultStringInBody(*body);
   // Without an error code the answer was refused only for lacking the acceptance itself; say
   // so, or the error box would stay blank over an answer that could not even be read.
   if (verdict.description.empty() && !has_error_code) {
+    verdict.inconclusive = true;
     verdict.description = answer_text.empty() ? kUnreadableSubmissionAnswer : kUnconfirmedSubmission;
   }
   return verdict;

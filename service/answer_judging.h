@@ -6,7 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/errors.h"
+
 namespace dazizud {
+
+// An answer of the integrator that cannot be used (no PDF in it, for instance).
+class AnswerError : public Error {
+ public:
+  using Error::Error;
+};
 
 // The message kept when the integrator lists nobody under the receiver's tax number.
 inline constexpr std::string_view kNobodyListedMessage =
@@ -19,10 +27,9 @@ struct LookupVerdict {
   bool listed = false;  // false: the response element has no child nodes at all
   std::string alias;    // the chosen USER entry's alias (child 1), trimmed; empty when not listed
   std::string unit;     // the chosen entry's unit (child 5), trimmed
-  std::string document_text;  // the parsed answer written out again as XML text
 };
 
-// Passes the text through Windows-1254 and back (characters the code page lacks become "?"),
+// Passes the text through the system's code page and back (characters it lacks become "?"),
 // parses it and walks Envelope/Body/CheckUserResponse/USER: the first entry whose unit is "PK"
 // is chosen, else the last entry. Raises XmlError when the text is not well-formed, has a
 // document type declaration, has no Body or no CheckUserResponse (a fault's description is
@@ -41,6 +48,9 @@ inline constexpr std::string_view kErrorCodeMarker = "<ERROR_CODE xmlns=\"\">";
 
 struct SubmissionVerdict {
   bool accepted = false;
+  // Rejected only: the answer holds neither an error code nor a SOAP fault's description
+  // (the description is then one of the two texts below), so it proves no refusal either.
+  bool inconclusive = false;
   // Rejected only: the answer with its long-description tags replaced by "|" and "]".
   std::string working_copy;
   // Rejected only: the text between the first "|" and the next "]" of working_copy; when that
@@ -51,9 +61,10 @@ struct SubmissionVerdict {
 };
 
 // The descriptions of a rejection the integrator did not explain itself.
-inline constexpr std::string_view kUnreadableSubmissionAnswer = "The integrator's answer is empty or not valid UTF-8";
+inline constexpr std::string_view kUnreadableSubmissionAnswer =
+    "Entegratörün yanıtı boş ya da geçerli bir UTF-8 metni değil.";
 inline constexpr std::string_view kUnconfirmedSubmission =
-    "The integrator's answer does not confirm the submission (no SendInvoiceResponse)";
+    "Entegratörün yanıtı gönderimi doğrulamıyor (yanıtta SendInvoiceResponse yok).";
 
 // Accepted only on positive evidence: no error-code marker followed by any text, and the text
 // is a SOAP envelope whose Body holds a SendInvoiceResponse element. Anything else (a fault,

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace dazizud {
 namespace {
@@ -164,7 +164,6 @@ TEST(JudgeLookupAnswer, WalksTheEntriesForThePostBox) {
     EXPECT_EQ(verdict.listed, c.listed);
     EXPECT_EQ(verdict.alias, c.alias);
     EXPECT_EQ(verdict.unit, c.unit);
-    EXPECT_NE(verdict.document_text.find("CheckUserResponse"), std::string::npos);
   }
 }
 

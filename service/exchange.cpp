@@ -2,10 +2,10 @@
 
 namespace dazizud {
 
-std::string PostRequest(RunContext& run, std::string_view action, const std::string& request_text,
+std::string PostRequest(Session& session, std::string_view action, const std::string& request_text,
                         bool fresh_connection) {
-  SoapTransport& transport = run.transport;
-  transport.SetURL(run.deployment.ServiceEndpoint);
+  SoapTransport& transport = session.transport;
+  transport.SetURL(session.endpoint);
   transport.SetUseUTF8InHeader(true);
   transport.SetSoapAction(std::string(action));
   transport.SetFreshConnection(fresh_connection);

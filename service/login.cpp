@@ -21,24 +21,19 @@ LoginVerdict JudgeLoginAnswer(std::string_view text) {
   LoginVerdict verdict;
   verdict.session_found = session.found;
   verdict.result = std::move(session.text);
-  verdict.sonucdurumu = verdict.result;
-  RemoveAll(verdict.sonucdurumu, "<ERROR_CODE>");
-  RemoveAll(verdict.sonucdurumu, "</ERROR_CODE>");
-  verdict.user_not_found = verdict.sonucdurumu == "2005";
+  verdict.result_without_error_tags = verdict.result;
+  RemoveAll(verdict.result_without_error_tags, "<ERROR_CODE>");
+  RemoveAll(verdict.result_without_error_tags, "</ERROR_CODE>");
+  verdict.user_not_found = verdict.result_without_error_tags == "2005";
   return verdict;
 }
 
-std::string Login(RunContext& run, const std::string& user_name, const std::string& /*password*/) {
-  const std::string transaction_id = NewTransactionId(run.guids);
-  const std::string action_date = ActionDate(run.clock.Now());
+LoginVerdict LogIn(Session& session, const std::string& user_name, const std::string& password) {
+  const std::string transaction_id = NewTransactionId(session.guids);
+  const std::string action_date = ActionDate(session.clock.Now());
   const std::string answer =
-      PostRequest(run, kLoginAction, LoginRequestText(transaction_id, action_date, user_name, run.form.pass));
-
-  LoginVerdict verdict = JudgeLoginAnswer(DecodeUtf8Strict(answer));
-  if (verdict.session_found) run.form.sessionid = verdict.result;
-  run.form.sonucdurumu = std::move(verdict.sonucdurumu);
-  if (verdict.user_not_found) run.display.SetStatus(std::string(kUserNotFoundStatus));
-  return verdict.result;
+      PostRequest(session, kLoginAction, LoginRequestText(transaction_id, action_date, user_name, password));
+  return JudgeLoginAnswer(DecodeUtf8Strict(answer));
 }
 
 }  // namespace dazizud

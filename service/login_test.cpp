@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "run/text_display.h"
+#include <memory>
+
 #include "service/soap_http_transport.h"
 #include "tests/support/fake_environment.h"
-#include "tests/support/standin_deployment.h"
 #include "tests/support/standin_process.h"
+#include "tests/support/standin_transport.h"
 
 namespace dazizud {
 namespace {
@@ -16,7 +17,7 @@ TEST(JudgeLoginAnswer, CutsTheSessionAndReadsTheErrorCode) {
     std::string answer;
     bool session_found;
     std::string result;
-    std::string sonucdurumu;
+    std::string without_error_tags;
     bool user_not_found;
   } cases[] = {
       {"<a><SESSION_ID xmlns=\"\">ABC</SESSION_ID></a>", true, "ABC", "ABC", false},
@@ -34,38 +35,30 @@ TEST(JudgeLoginAnswer, CutsTheSessionAndReadsTheErrorCode) {
     const LoginVerdict verdict = JudgeLoginAnswer(c.answer);
     EXPECT_EQ(verdict.session_found, c.session_found);
     EXPECT_EQ(verdict.result, c.result);
-    EXPECT_EQ(verdict.sonucdurumu, c.sonucdurumu);
+    EXPECT_EQ(verdict.result_without_error_tags, c.without_error_tags);
     EXPECT_EQ(verdict.user_not_found, c.user_not_found);
   }
 }
 
-// A run's context around a real transport talking to the stand-in.
+// A session around a real transport talking to the stand-in.
 class LoginTest : public ::testing::Test {
  protected:
-  LoginTest() { form_.sessionid = "previous"; }
-
   std::string LastRequestBody() const { return standin_.Requests().back().body; }
 
   testing::StandinProcess standin_;
-  DeploymentSettings deployment_ = testing::StandinDeployment(standin_.Endpoint());
-  SenderState form_;
-  TextDisplay display_;
-  TSoapHttpTransport transport_{deployment_};
+  std::unique_ptr<SoapTransport> transport_ = NewSoapHttpTransport(testing::StandinTransport());
   testing::FakeClock clock_{testing::kMarch2021Afternoon};
   testing::CountingGuids guids_;
-  testing::RecordingOpener opener_;
-  WorkingFolder folder_{"/nonexistent"};
-  RunContext run_{form_, display_, transport_, clock_, guids_, opener_, folder_, deployment_};
+  Session session_{*transport_, clock_, guids_, standin_.Endpoint(), "www.velmora.test"};
 };
 
 TEST_F(LoginTest, KnownUserGetsASession) {
-  form_.pass = testing::kPassword;
-  const std::string result = Login(run_, testing::kUser, "ignored: the form's pass is sent");
+  const LoginVerdict verdict = LogIn(session_, testing::kUser, testing::kPassword);
 
-  EXPECT_EQ(result.size(), 36u) << result;
-  EXPECT_EQ(form_.sessionid, result);
-  EXPECT_EQ(form_.sonucdurumu, result);
-  EXPECT_EQ(display_.Status(), "");
+  EXPECT_TRUE(verdict.session_found);
+  EXPECT_EQ(verdict.result.size(), 36u) << verdict.result;
+  EXPECT_EQ(verdict.result_without_error_tags, verdict.result);
+  EXPECT_FALSE(verdict.user_not_found);
   const std::string body = LastRequestBody();
   EXPECT_NE(body.find("<USER_NAME xmlns=\"\">demo</USER_NAME>"), std::string::npos) << body;
   EXPECT_NE(body.find("<PASSWORD xmlns=\"\">demo-pass</PASSWORD>"), std::string::npos) << body;
@@ -75,31 +68,27 @@ TEST_F(LoginTest, KnownUserGetsASession) {
 }
 
 TEST_F(LoginTest, EmptyCredentialsAreSentAsEmptyElementsAndTheFaultIsTheResult) {
-  const std::string result = Login(run_, "", "");
+  const LoginVerdict verdict = LogIn(session_, "", "");
 
   const std::string body = LastRequestBody();
   EXPECT_NE(body.find("<USER_NAME xmlns=\"\"></USER_NAME>"), std::string::npos) << body;
   EXPECT_NE(body.find("<PASSWORD xmlns=\"\"></PASSWORD>"), std::string::npos) << body;
-  EXPECT_NE(result.find("Fault"), std::string::npos) << result;
-  EXPECT_EQ(form_.sessionid, "previous");
-  EXPECT_EQ(display_.Status(), "") << "a fault that contains 2005 among other text sets no status";
+  EXPECT_NE(verdict.result.find("Fault"), std::string::npos) << verdict.result;
+  EXPECT_FALSE(verdict.session_found);
+  EXPECT_FALSE(verdict.user_not_found) << "a fault that contains 2005 among other text is no unknown user";
 }
 
-TEST_F(LoginTest, FaultHolding2005AmongOtherTextSetsNoStatus) {
+TEST_F(LoginTest, FaultHolding2005AmongOtherTextIsNoUnknownUser) {
   standin_.SetFault("LoginRequest", "fault=2005");
-  form_.pass = testing::kPassword;
-  const std::string result = Login(run_, testing::kUser, testing::kPassword);
-  EXPECT_NE(result.find(">2005</ERROR_CODE>"), std::string::npos) << result;
-  EXPECT_EQ(form_.sessionid, "previous");
-  EXPECT_EQ(display_.Status(), "");
+  const LoginVerdict verdict = LogIn(session_, testing::kUser, testing::kPassword);
+  EXPECT_NE(verdict.result.find(">2005</ERROR_CODE>"), std::string::npos) << verdict.result;
+  EXPECT_FALSE(verdict.session_found);
+  EXPECT_FALSE(verdict.user_not_found);
 }
 
-TEST_F(LoginTest, TransportFailureChangesNothing) {
+TEST_F(LoginTest, TransportFailureRaises) {
   standin_.SetFault("LoginRequest", "status=503 Service Unavailable");
-  form_.sonucdurumu = "before";
-  EXPECT_THROW(Login(run_, testing::kUser, testing::kPassword), ESoapHttpError);
-  EXPECT_EQ(form_.sessionid, "previous");
-  EXPECT_EQ(form_.sonucdurumu, "before");
+  EXPECT_THROW(LogIn(session_, testing::kUser, testing::kPassword), ESoapHttpError);
 }
 
 }  // namespace

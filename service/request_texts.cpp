@@ -1,11 +1,11 @@
 #include "service/request_texts.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/read_only_file.h"
+#include "service/document_base64.h"
 #include "text/base64.h"
 #include "text/xml_escape.h"
 
@@ -164,14 +164,12 @@ std::string CheckUserRequestText(const std::string& session_id, const std::strin
 std::string SendInvoiceRequestText(const SubmissionFields& fields, const std::string& document_path) {
   const std::string head = SubmissionHead(fields);
   const std::string tail = SubmissionTail();
+  ReadOnlyFile document(document_path);
   std::string out;
   // Sized once for the whole text, so the Base64 is encoded in place and never copied.
-  struct stat status {};
-  if (::stat(document_path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-    out.reserve(head.size() + Base64LinesSize(static_cast<std::uint64_t>(status.st_size)) + tail.size());
-  }
+  out.reserve(head.size() + Base64LinesSize(document.Size()) + tail.size());
   out.append(head);
-  AppendFileBase64(document_path, out);
+  AppendFileBase64(document, out);
   out.append(tail);
   return out;
 }
@@ -179,6 +177,12 @@ std::string SendInvoiceRequestText(const SubmissionFields& fields, const std::st
 std::string GetInvoiceRequestText(const std::string& login_result, const std::string& transaction_id,
                                   const std::string& action_date, const std::string& search_day,
                                   const std::string& invoice_number) {
+  return GetInvoiceRequestText(login_result, transaction_id, action_date, search_day, search_day, invoice_number);
+}
+
+std::string GetInvoiceRequestText(const std::string& login_result, const std::string& transaction_id,
+                                  const std::string& action_date, const std::string& first_day,
+                                  const std::string& last_day, const std::string& invoice_number) {
   std::string out;
   // This template indents by 2, 6, 10 and 14, but its transaction and time lines by 16.
   Line(out, 0, kEnvelopeStart);
@@ -193,8 +197,8 @@ std::string GetInvoiceRequestText(const std::string& login_result, const std::st
   Line(out, 14, "<ID>", invoice_number, "</ID>");
   Line(out, 14, "<READ_INCLUDED>false</READ_INCLUDED> ");
   Line(out, 14, "<DIRECTION>OUT</DIRECTION>");
-  Line(out, 14, "<CR_START_DATE>", search_day, "T00:00:00+03:00</CR_START_DATE>");
-  Line(out, 14, "<CR_END_DATE>", search_day, "T23:59:59+03:00</CR_END_DATE>");
+  Line(out, 14, "<CR_START_DATE>", first_day, "T00:00:00+03:00</CR_START_DATE>");
+  Line(out, 14, "<CR_END_DATE>", last_day, "T23:59:59+03:00</CR_END_DATE>");
   Line(out, 14, "<ISARCHIVED>false</ISARCHIVED> ");
   Line(out, 10, "</INVOICE_SEARCH_KEY>");
   Line(out, 10, R"(<HEADER_ONLY xmlns="">N</HEADER_ONLY> )");

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "run/environment.h"
+#include "base/clock.h"
 
 namespace dazizud {
 
@@ -44,7 +44,7 @@ struct SubmissionFields {
 // The CONTENT element holds the document's bytes as Base64 with CR LF every 76 characters,
 // encoded straight into the one result string, which is sized once for the whole text: its
 // peak memory is the request text itself, about 1.37 times the document. Raises
-// FileOpenError or InOutError (text/base64.h) when the document cannot be read.
+// FileOpenError or InOutError (service/document_base64.h) when the document cannot be read.
 std::string SendInvoiceRequestText(const SubmissionFields& fields, const std::string& document_path);
 
 // login_result is the session id, or the whole login answer when it held none; search_day
@@ -52,5 +52,11 @@ std::string SendInvoiceRequestText(const SubmissionFields& fields, const std::st
 std::string GetInvoiceRequestText(const std::string& login_result, const std::string& transaction_id,
                                   const std::string& action_date, const std::string& search_day,
                                   const std::string& invoice_number);
+
+// The same with a search window of several days, first_day 00:00:00 to last_day 23:59:59
+// (both "yyyy-mm-dd"): the look-up of an invoice submitted on an earlier day.
+std::string GetInvoiceRequestText(const std::string& login_result, const std::string& transaction_id,
+                                  const std::string& action_date, const std::string& first_day,
+                                  const std::string& last_day, const std::string& invoice_number);
 
 }  // namespace dazizud

@@ -6,7 +6,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "text/base64.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace dazizud {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace dazizud {
 

@@ -1,5 +1,7 @@
 // The transport against the real stand-in integrator over HTTPS on loopback, with a private
 // certificate authority and certificate checks on.
+#include "service/soap_http_transport_curl.h"
+
 #include "service/soap_http_transport.h"
 
 #include <arpa/inet.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -22,11 +25,11 @@ using testing::StandinOptions;
 using testing::StandinProcess;
 using testing::TestCa;
 
-DeploymentSettings TestSettings() {
-  DeploymentSettings settings;
-  settings.TrustedCertificates = TestCa::Get().CaFile();
-  settings.ConnectTimeout = 2;
-  settings.StallTimeout = 2;  // short, yet never reached by a loaded machine's ordinary answers
+TransportSettings TestSettings() {
+  TransportSettings settings;
+  settings.trusted_certificates = TestCa::Get().CaFile();
+  settings.connect_timeout = 2;
+  settings.stall_timeout = 2;  // short, yet never reached by a loaded machine's ordinary answers
   return settings;
 }
 
@@ -47,7 +50,7 @@ std::string LoginBodyOfSize(size_t size) {
 }
 
 // Posts body under an action to the endpoint and appends the answer body to answer.
-void Post(TSoapHttpTransport& transport, const std::string& endpoint, const std::string& body, std::string& answer,
+void Post(SoapTransport& transport, const std::string& endpoint, const std::string& body, std::string& answer,
           const std::string& action = "LoginRequest", bool fresh = false) {
   transport.SetURL(endpoint);
   transport.SetUseUTF8InHeader(true);
@@ -56,7 +59,7 @@ void Post(TSoapHttpTransport& transport, const std::string& endpoint, const std:
   transport.Execute(body, answer);
 }
 
-std::string Post(TSoapHttpTransport& transport, const std::string& endpoint, const std::string& body,
+std::string Post(SoapTransport& transport, const std::string& endpoint, const std::string& body,
                  const std::string& action = "LoginRequest", bool fresh = false) {
   std::string answer;
   Post(transport, endpoint, body, answer, action, fresh);
@@ -130,8 +133,8 @@ TEST(SoapHttpTransport, SendsExactlyTheSoapRequest) {
 
 TEST(SoapHttpTransport, JudgesTheAnswer) {
   StandinProcess standin;
-  DeploymentSettings settings = TestSettings();
-  settings.MaxResponseBytes = 100000;
+  TransportSettings settings = TestSettings();
+  settings.max_response_bytes = 100000;
   const std::string url = standin.Endpoint();
   const std::string transfer_suffix = " - URL:" + url + " - SOAPAction:LoginRequest";
   struct Case {
@@ -232,9 +235,9 @@ TEST(SoapHttpTransport, JudgesTheServerCertificate) {
     StandinOptions options;
     options.certificate = c.certificate;
     StandinProcess standin(options);
-    DeploymentSettings settings = TestSettings();
-    if (!c.trust_test_ca) settings.TrustedCertificates.clear();
-    settings.AcceptInvalidCertificates = c.accept_invalid;
+    TransportSettings settings = TestSettings();
+    if (!c.trust_test_ca) settings.trusted_certificates.clear();
+    settings.accept_invalid_certificates = c.accept_invalid;
     TSoapHttpTransport transport(settings);
     const auto failure = FailureOf([&] { Post(transport, standin.Endpoint(), LoginBody(testing::kUser)); });
     EXPECT_EQ(!failure, c.accepted) << (failure ? failure->what() : "accepted");
@@ -246,8 +249,8 @@ TEST(SoapHttpTransport, JudgesTheServerCertificate) {
 
 TEST(SoapHttpTransport, UnreadableTrustedCertificatesFail) {
   StandinProcess standin;
-  DeploymentSettings settings = TestSettings();
-  settings.TrustedCertificates = TestCa::Get().Folder() + "/missing.pem";
+  TransportSettings settings = TestSettings();
+  settings.trusted_certificates = TestCa::Get().Folder() + "/missing.pem";
   TSoapHttpTransport transport(settings);
   const auto failure = FailureOf([&] { Post(transport, standin.Endpoint(), LoginBody(testing::kUser)); });
   ASSERT_TRUE(failure);
@@ -335,15 +338,17 @@ TEST(SoapHttpTransport, ARequestWhoseConnectionDiesIsSentOnceWhenFresh) {
 TEST(SoapHttpTransport, AbortEndsTheExchange) {
   StandinProcess standin;
   standin.SetFault("LoginRequest", "stall");
-  DeploymentSettings settings = TestSettings();
-  settings.StallTimeout = 60;  // only the abort may end this exchange
-  TSoapHttpTransport transport(settings);
+  TransportSettings settings = TestSettings();
+  settings.stall_timeout = 60;  // only the abort may end this exchange
+  // Made as the send run makes it, and aborted through the interface, as a signal handler
+  // of the run would.
+  const std::unique_ptr<SoapTransport> transport = NewSoapHttpTransport(settings);
   // Whether the abort lands before or during the exchange, the exchange ends with EAbort.
-  std::thread canceller([&] { transport.Abort(); });
-  EXPECT_THROW(Post(transport, standin.Endpoint(), LoginBody(testing::kUser)), EAbort);
+  std::thread canceller([&] { transport->Abort(); });
+  EXPECT_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)), EAbort);
   canceller.join();
   standin.ClearFaults();
-  EXPECT_NO_THROW(Post(transport, standin.Endpoint(), LoginBody(testing::kUser))) << "the abort is used up";
+  EXPECT_NO_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser))) << "the abort is used up";
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 // then send the body, which is how an authority from the installation's own file is trusted
 // and how a server that fails the check never receives the invoice. It follows the system's
 // proxy settings and the certificate store that the machine's administrator manages.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "service/certificate_check_winhttp.h"
-#include "service/new_soap_http_transport.h"
+#include "service/soap_http_transport.h"
 #include "service/winhttp_support_win32.h"
 
 namespace dazizud {
@@ -89,8 +90,13 @@ class WinHttpTransport : public SoapTransport {
   void SetUseUTF8InHeader(bool use) override { use_utf8_in_header_ = use; }
   void SetFreshConnection(bool fresh) override { fresh_connection_ = fresh; }
   void Execute(const std::string& data_msg, std::string& resp) override;
+  // Sets a flag that the exchange looks at between its steps (before the request, after the
+  // headers, between body pieces and reads): a blocked WinHTTP call cannot be interrupted
+  // from another thread everywhere (not under wine), so it ends at its time-out at the latest.
+  void Abort() override { abort_requested_.store(true); }
 
  private:
+  void CheckAbort();
   HINTERNET OpenRequest(bool fresh);
   void SendRequest(HINTERNET request, const std::string& data_msg);
   void ReceiveAnswer(HINTERNET request, std::string& resp);
@@ -111,6 +117,7 @@ class WinHttpTransport : public SoapTransport {
   std::string soap_action_;
   bool use_utf8_in_header_ = true;
   bool fresh_connection_ = false;
+  std::atomic<bool> abort_requested_{false};
 
   // Kept between exchanges: WinHTTP keeps the connections of a session alive.
   Internet session_;
@@ -168,6 +175,7 @@ void WinHttpTransport::Execute(const std::string& data_msg, std::string& resp) {
       Fail(error);
     }
   }
+  CheckAbort();
   HINTERNET request = OpenRequest(fresh);
   SendRequest(request, data_msg);
   ReceiveAnswer(request, resp);
@@ -250,6 +258,7 @@ void WinHttpTransport::SendRequest(HINTERNET request, const std::string& data_ms
                           static_cast<DWORD>(data_msg.size()), 0)) {
     Fail(GetLastError());
   }
+  CheckAbort();
   if (secure_) {
     const DWORD verdict = winhttp::CheckServerCertificate(request, host_, trusted_.get(),
                                                           settings_.accept_invalid_certificates);
@@ -258,6 +267,7 @@ void WinHttpTransport::SendRequest(HINTERNET request, const std::string& data_ms
   size_t sent = 0;
   while (sent < data_msg.size()) {
     const DWORD piece = static_cast<DWORD>(std::min(kPieceBytes, data_msg.size() - sent));
+    CheckAbort();
     DWORD written = 0;
     if (!WinHttpWriteData(request, data_msg.data() + sent, piece, &written)) Fail(GetLastError());
     if (written == 0) Fail("Invalid HTTP Request: Length is 0", ERROR_WINHTTP_INTERNAL_ERROR);
@@ -288,6 +298,7 @@ void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& resp) {
   }
   std::uint64_t received = 0;
   for (;;) {
+    CheckAbort();
     DWORD available = 0;
     if (!WinHttpQueryDataAvailable(request, &available)) Fail(GetLastError());
     if (available == 0) break;
@@ -309,6 +320,12 @@ void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& resp) {
     throw ESoapHttpError(
         "Received content of invalid Content-Type setting: " + *content_type + " - SOAP expects \"text/xml\"", 0);
   }
+}
+
+void WinHttpTransport::CheckAbort() {
+  if (!abort_requested_.exchange(false)) return;
+  Disconnect();
+  throw EAbort();
 }
 
 void WinHttpTransport::Fail(DWORD code) { Fail(winhttp::ErrorText(code), code); }

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "service/new_soap_http_transport.h"
+#include "service/soap_http_transport.h"
 #include "tests/support/standin_process.h"
 
 namespace dazizud {
@@ -336,6 +336,15 @@ TEST(SoapHttpTransport, TheSubmissionIsSentOnceWhenItsConnectionDies) {
   EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                           [](const LoggedRequest& r) { return HeaderValue(r, "SOAPAction") == "\"SendInvoiceRequest\""; }),
             1);
+}
+
+TEST(SoapHttpTransport, AbortEndsTheNextExchange) {
+  StandinProcess standin;
+  auto transport = NewSoapHttpTransport(TestSettings());
+  transport->Abort();
+  EXPECT_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)), EAbort);
+  EXPECT_EQ(standin.Requests().size(), 0u);
+  EXPECT_NO_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser))) << "the abort is used up";
 }
 
 }  // namespace

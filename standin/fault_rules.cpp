@@ -40,11 +40,23 @@ bool ApplyItem(const std::string& item, FaultRule* rule) {
     else if (name == "reset") rule->reset = true;
     else if (name == "fault-no-code") rule->fault_no_code = true;
     else if (name == "close-before-answer") rule->close_before_answer = true;
+    else if (name == "accept-then-close") rule->accept_then_close = true;
     else if (name == "once") rule->once = true;
     else return false;
     return true;
   }
   if (name == "delay") return ToNumber(value, &rule->delay_ms) && rule->delay_ms >= 0;
+  if (name == "stall") {
+    int seconds = 0;
+    if (!ToNumber(value, &seconds) || seconds < 0) return false;
+    rule->stall = true;
+    rule->stall_seconds = seconds;
+    return true;
+  }
+  if (name == "trickle")
+    return ToNumber(value, &rule->trickle_bytes_per_second) && rule->trickle_bytes_per_second > 0;
+  if (name == "pdf-ready-after")
+    return ToNumber(value, &rule->pdf_ready_after_seconds) && rule->pdf_ready_after_seconds >= 0;
   if (name == "status") {
     // "404 Not Found", "404" or "404 " (empty reason).
     const auto space = value.find(' ');

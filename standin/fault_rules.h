@@ -4,6 +4,9 @@
 //   delay=<ms>                 wait before answering
 //   stall                      read the request, answer nothing, keep the socket open until
 //                              the client gives up (or the stand-in stops)
+//   stall=<seconds>            the same for at most that long, then the answer (if the client
+//                              is still there)
+//   trickle=<bytes per second> the answer (status line, headers, body) sent at that rate
 //   status=<code> [<reason>]   status line of the answer (the reason may be empty)
 //   content-type=<value>       Content-Type of the answer; content-type=none sends none
 //   invalid-utf8               a valid answer with one byte that is not UTF-8
@@ -13,10 +16,16 @@
 //   oversize-chunked=<bytes>   the same, chunked (no length known in advance)
 //   fault=<code>               a fault whose ERROR_CODE is <code>
 //   fault-no-code              a fault without ERROR_CODE (faultcode and faultstring only)
-//   close-before-answer        read the request, close the connection without a byte
+//   close-before-answer        read the request, close the connection without a byte; the
+//                              operation does not run (the request is lost on its way)
+//   accept-then-close          the operation runs (a submission is stored as accepted), then
+//                              the connection closes without a byte of the answer
+//   pdf-ready-after=<seconds>  GetInvoiceRequest finds no invoice accepted less than that long
+//                              ago (measured with a monotonic clock from its acceptance)
 //   clock=<yyyy-mm-dd>         the day the stand-in takes as today (for acceptance dates)
 //   once                       the rule applies to the next matching request only
-// The operation runs for every item except fault and fault-no-code, which replace it.
+// The operation runs for every item except fault and fault-no-code, which replace it, and
+// close-before-answer, which keeps it from running.
 //
 // The control file holds one rule per line, "<operation> <fault text>", where <operation> is the
 // SOAP action ("LoginRequest", ...) or "*" for every request; the stand-in reads it again for
@@ -35,6 +44,8 @@ namespace dazizud::standin {
 struct FaultRule {
   int delay_ms = 0;
   bool stall = false;
+  std::optional<int> stall_seconds;  // with stall: answer after this long; nullopt: never
+  int trickle_bytes_per_second = 0;  // 0: the answer goes out at once
   std::optional<int> status;
   std::string reason;
   bool replace_content_type = false;
@@ -47,6 +58,8 @@ struct FaultRule {
   std::optional<std::string> fault_code;
   bool fault_no_code = false;
   bool close_before_answer = false;
+  bool accept_then_close = false;
+  int pdf_ready_after_seconds = 0;
   std::string clock;
   bool once = false;
 };

@@ -24,7 +24,18 @@ TEST(FaultRulesTest, ParsesEveryItem) {
   EXPECT_EQ(rule.oversize, 10u);
   EXPECT_TRUE(rule.oversize_chunked);
 
-  for (const char* bad : {"delay=x", "status=abc", "status=42", "clock=2021-3-10", "fault=", "stal", "oversize=-1"}) {
+  ASSERT_TRUE(ParseFaultText("accept-then-close|stall=30|trickle=2|pdf-ready-after=3600", &rule, &error)) << error;
+  EXPECT_TRUE(rule.accept_then_close);
+  EXPECT_FALSE(rule.close_before_answer);
+  EXPECT_TRUE(rule.stall);
+  EXPECT_EQ(rule.stall_seconds, 30);
+  EXPECT_EQ(rule.trickle_bytes_per_second, 2);
+  EXPECT_EQ(rule.pdf_ready_after_seconds, 3600);
+  ASSERT_TRUE(ParseFaultText("stall", &rule, &error));
+  EXPECT_FALSE(rule.stall_seconds.has_value()) << "a bare stall lasts until the client goes";
+
+  for (const char* bad : {"delay=x", "status=abc", "status=42", "clock=2021-3-10", "fault=", "stal", "oversize=-1",
+                          "stall=-1", "stall=", "trickle=0", "trickle", "pdf-ready-after=-5", "accept-then-close=1"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseFaultText(bad, &rule, &error));
     EXPECT_NE(error.find(bad), std::string::npos);

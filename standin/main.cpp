@@ -21,6 +21,23 @@ constexpr const char* kUsage =
     "usage: dazizud-standin --config FILE [--cert PEM --key PEM | --plain] [--listen 127.0.0.1]\n"
     "                       [--port 0] [--store DIR] [--log FILE] [--control FILE] [--today yyyy-mm-dd]\n";
 
+constexpr const char* kHelp =
+    "A stand-in for the e-invoice integrator's SOAP service, for tests, demos and benchmarks.\n"
+    "Prints \"READY port=<n>\" once it listens; stops on SIGTERM or SIGINT.\n"
+    "\n"
+    "  --config FILE     accounts and registered receivers\n"
+    "  --cert PEM        certificate chain, leaf first (HTTPS)\n"
+    "  --key PEM         private key of the certificate\n"
+    "  --plain           plain HTTP instead of HTTPS\n"
+    "  --listen ADDRESS  address to listen on (127.0.0.1)\n"
+    "  --port N          port to listen on; 0 picks a free one (0)\n"
+    "  --store DIR       keeps accepted documents (accepted.tsv) and counts every\n"
+    "                    submission that arrives (submissions.tsv)\n"
+    "  --log FILE        every request as it arrived\n"
+    "  --control FILE    fault injection rules, read again for every request\n"
+    "  --today DATE      the day taken as today (yyyy-mm-dd)\n"
+    "  --help            this text\n";
+
 bool ReadFile(const std::string& path, std::string* text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -45,6 +62,10 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
+    if (arg == "--help") {
+      std::cout << kUsage << '\n' << kHelp;
+      return 0;
+    }
     if (arg == "--config") config_file = value();
     else if (arg == "--cert") options.certificate_file = value();
     else if (arg == "--key") options.key_file = value();

@@ -3,6 +3,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -10,12 +11,16 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <ctime>
 #include <iostream>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -53,6 +58,27 @@ class Io {
   void Drop() {
     error_code ignored;
     socket_.close(ignored);
+  }
+  // Waits until the peer closes or resets the connection, or the stand-in stops (Stop shuts
+  // the socket down), for at most `limit` (nullopt: no limit). Returns true when the
+  // connection has ended. Reads nothing, so the TLS stream stays intact for an answer later.
+  bool EndsWithin(std::optional<std::chrono::milliseconds> limit) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
+    for (;;) {
+      int wait_ms = -1;
+      if (limit) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        wait_ms = static_cast<int>(std::clamp<long long>(left, 0, std::numeric_limits<int>::max()));
+      }
+      // POLLRDHUP alone: bytes the client sends meanwhile do not wake us, its leaving does.
+      pollfd watched{socket_.native_handle(), POLLRDHUP, 0};
+      const int ready = ::poll(&watched, 1, wait_ms);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) return true;
+      if (ready == 0) return false;
+      if ((watched.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+    }
   }
 
  protected:
@@ -204,21 +230,38 @@ class Connection {
   bool Answer(const Reading& reading) {
     const std::string operation = reading.request.soap_action ? ActionName(*reading.request.soap_action) : "";
     const FaultRule rule = faults_.Take(operation);
+    const bool submission = operation == "SendInvoiceRequest";
     if (rule.close_before_answer) {
+      // The request is lost on its way: the service never sees it.
+      if (submission) service_.RecordSubmission(reading.request, nullptr);
       io_.Drop();
       return false;
     }
-    HttpAnswer answer = rule.fault_code      ? service_.InjectedFault(*rule.fault_code, reading.request)
-                        : rule.fault_no_code ? Service::FaultWithoutCode()
-                                             : service_.Handle(reading.request, rule.clock);
-    if (rule.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(rule.delay_ms));
-    if (rule.stall) {
-      // Say nothing; wait for the client to give up (or for the stand-in to stop).
-      char sink[4096];
-      error_code ec;
-      while (!ec) io_.ReadSome(net::buffer(sink), ec);
+    HttpAnswer answer;
+    if (rule.fault_code || rule.fault_no_code) {
+      answer = rule.fault_code ? service_.InjectedFault(*rule.fault_code, reading.request) : Service::FaultWithoutCode();
+      if (submission) service_.RecordSubmission(reading.request, &answer);
+    } else {
+      Conditions conditions;
+      conditions.clock = rule.clock;
+      conditions.pdf_ready_after = std::chrono::seconds(rule.pdf_ready_after_seconds);
+      answer = service_.Handle(reading.request, conditions);
+    }
+    if (rule.accept_then_close) {
+      // Processed (a submission is accepted), and the answer is lost.
       io_.Drop();
       return false;
+    }
+    if (rule.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(rule.delay_ms));
+    if (rule.stall) {
+      // Say nothing; wait for the client to give up (or for the stand-in to stop), or for
+      // the stall's end, after which the answer goes out as usual.
+      std::optional<std::chrono::milliseconds> limit;
+      if (rule.stall_seconds) limit = std::chrono::seconds(*rule.stall_seconds);
+      if (io_.EndsWithin(limit)) {
+        io_.Drop();
+        return false;
+      }
     }
     if (rule.invalid_utf8) SpoilUtf8(answer.body);
     if (rule.status) {
@@ -244,7 +287,11 @@ class Connection {
       io_.Reset();
       return false;
     }
-    io_.Write(net::buffer(bytes), ec);
+    if (rule.trickle_bytes_per_second > 0) {
+      Trickle(bytes, rule.trickle_bytes_per_second, ec);
+    } else {
+      io_.Write(net::buffer(bytes), ec);
+    }
     if (ec) {
       io_.Drop();
       return false;
@@ -254,6 +301,20 @@ class Connection {
       return false;
     }
     return true;
+  }
+
+  // Writes bytes at about `rate` bytes a second, in pieces of a fiftieth of the rate (at
+  // least one byte), so a client sees a slow but steady answer. Ends early, with ec set,
+  // when the client goes away or the stand-in stops.
+  void Trickle(const std::string& bytes, int rate, error_code& ec) {
+    const size_t piece = std::max<size_t>(1, static_cast<size_t>(rate) / 50);
+    const auto pause = std::chrono::milliseconds(1000 * static_cast<long long>(piece) / rate);
+    for (size_t sent = 0; sent < bytes.size() && !ec;) {
+      const size_t length = std::min(piece, bytes.size() - sent);
+      io_.Write(net::buffer(bytes.data() + sent, length), ec);
+      sent += length;
+      if (!ec && sent < bytes.size() && io_.EndsWithin(pause)) ec = net::error::connection_aborted;
+    }
   }
 
   // A well-formed envelope of exactly `size` bytes (or its bare frame when size is smaller),

@@ -108,7 +108,23 @@ HttpAnswer XmlAnswer(int status, std::string reason, std::string body) {
 }
 
 HttpAnswer Fault(const RequestFaultText& fault, const std::string& client_txn_id) {
-  return XmlAnswer(500, "Internal Server Error", RequestFaultEnvelope(fault, client_txn_id));
+  HttpAnswer answer = XmlAnswer(500, "Internal Server Error", RequestFaultEnvelope(fault, client_txn_id));
+  answer.fault_code = fault.code;
+  return answer;
+}
+
+std::string SubmissionOutcome(const HttpAnswer& answer) {
+  if (answer.status == 200) return "accepted";
+  return answer.fault_code.empty() ? "refused" : "refused:" + answer.fault_code;
+}
+
+// A record field: tabs and line ends would break the line format.
+std::string Field(const std::string& value) {
+  if (value.empty()) return "-";
+  std::string field = value;
+  for (char& c : field)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return field;
 }
 
 HttpAnswer ClientFault(const std::string& faultstring) {
@@ -159,7 +175,39 @@ std::string Service::Today(const std::string& clock) const {
   return LocalTimestamp("%Y-%m-%d");
 }
 
-HttpAnswer Service::Handle(const HttpRequest& request, const std::string& clock) {
+HttpAnswer Service::Handle(const HttpRequest& request, const Conditions& conditions) {
+  SubmittedIds submitted;
+  HttpAnswer answer = Dispatch(request, conditions, &submitted);
+  if (request.soap_action && ActionName(*request.soap_action) == "SendInvoiceRequest")
+    AppendSubmission(submitted, SubmissionOutcome(answer));
+  return answer;
+}
+
+void Service::RecordSubmission(const HttpRequest& request, const HttpAnswer* answer) {
+  SubmittedIds submitted;
+  std::string error;
+  if (XmlDoc doc = ParseXml(request.body, &error)) {
+    const xmlNode* operation = FirstElement(ChildElement(xmlDocGetRootElement(doc.get()), "Body", kSoapNs));
+    const xmlNode* content = ChildElement(ChildElement(operation, "INVOICE"), "CONTENT");
+    Invoice invoice;
+    if (content != nullptr)
+      if (const std::optional<std::string> document = Base64Decode(Text(content));
+          document && !document->empty() && ReadInvoice(*document, &invoice, &error)) {
+        submitted.uuid = invoice.uuid;
+        submitted.id = invoice.id;
+      }
+  }
+  AppendSubmission(submitted, answer == nullptr ? "unprocessed" : SubmissionOutcome(*answer));
+}
+
+void Service::AppendSubmission(const SubmittedIds& submitted, const std::string& outcome) {
+  if (store_dir_.empty()) return;
+  const std::string line = Field(submitted.uuid) + '\t' + Field(submitted.id) + '\t' + outcome + '\n';
+  std::lock_guard lock(mutex_);
+  std::ofstream(store_dir_ + "/submissions.tsv", std::ios::app | std::ios::binary) << line;
+}
+
+HttpAnswer Service::Dispatch(const HttpRequest& request, const Conditions& conditions, SubmittedIds* submitted) {
   const std::string path = request.target.substr(0, request.target.find('?'));
   if (path != kServicePath) return HtmlStatus(404, "Not Found");
   if (request.method != "POST") {
@@ -211,8 +259,8 @@ HttpAnswer Service::Handle(const HttpRequest& request, const std::string& clock)
 
   if (action == "LoginRequest") return Login(call);
   if (action == "CheckUserRequest") return CheckUser(call);
-  if (action == "SendInvoiceRequest") return SendInvoice(call, Today(clock));
-  return GetInvoice(call);
+  if (action == "SendInvoiceRequest") return SendInvoice(call, Today(conditions.clock), submitted);
+  return GetInvoice(call, conditions.pdf_ready_after);
 }
 
 HttpAnswer Service::InjectedFault(const std::string& code, const HttpRequest& request) const {
@@ -294,7 +342,20 @@ HttpAnswer Service::CheckUser(const Call& call) {
                    SuccessEnvelope("<CheckUserResponse xmlns=\"http://tempuri.org/\">" + entries + "</CheckUserResponse>"));
 }
 
-HttpAnswer Service::SendInvoice(const Call& call, const std::string& today) {
+HttpAnswer Service::SendInvoice(const Call& call, const std::string& today, SubmittedIds* submitted) {
+  // The document is read before any refusal, so a refused submission is still counted under
+  // its UUID; the refusals keep their order below.
+  const xmlNode* invoice_element = ChildElement(call.operation, "INVOICE");
+  const xmlNode* content = ChildElement(invoice_element, "CONTENT");
+  const std::optional<std::string> document = content == nullptr ? std::nullopt : Base64Decode(Text(content));
+  Stored stored;
+  std::string read_error;
+  const bool readable = document && !document->empty() && ReadInvoice(*document, &stored.invoice, &read_error);
+  if (readable) {
+    submitted->uuid = stored.invoice.uuid;
+    submitted->id = stored.invoice.id;
+  }
+
   std::string account_user;
   {
     std::lock_guard lock(mutex_);
@@ -302,8 +363,6 @@ HttpAnswer Service::SendInvoice(const Call& call, const std::string& today) {
     if (account == nullptr) return Fault(kNoSession, call.client_txn_id);
     account_user = account->user;
   }
-  const xmlNode* invoice_element = ChildElement(call.operation, "INVOICE");
-  const xmlNode* content = ChildElement(invoice_element, "CONTENT");
   if (content == nullptr)
     return Fault({kMissingElementCode, "Servis isteği yerine getirilemedi (INVOICE/CONTENT verilmeli)",
                   "SendInvoiceRequest içinde INVOICE/CONTENT bulunamadı."},
@@ -319,14 +378,12 @@ HttpAnswer Service::SendInvoice(const Call& call, const std::string& today) {
     if (!registered) return Fault({kBadAliasCode, "Gecersiz alias", "Gecersiz alias"}, call.client_txn_id);
   }
 
-  const std::optional<std::string> document = Base64Decode(Text(content));
   if (!document || document->empty())
     return Fault({kBadContentCode, "Fatura içeriği çözülemedi", "CONTENT alanı geçerli bir Base64 metni değil."},
                  call.client_txn_id);
-  Stored stored;
-  std::string error;
-  if (!ReadInvoice(*document, &stored.invoice, &error))
-    return Fault({kBadDocumentCode, "Geçersiz fatura belgesi", "Gönderilen belge UBL-TR faturası olarak okunamadı: " + error},
+  if (!readable)
+    return Fault({kBadDocumentCode, "Geçersiz fatura belgesi",
+                  "Gönderilen belge UBL-TR faturası olarak okunamadı: " + read_error},
                  call.client_txn_id);
   stored.accepted_on = today;
   stored.cdate = today + LocalTimestamp("T%H:%M:%S.000");
@@ -339,6 +396,7 @@ HttpAnswer Service::SendInvoice(const Call& call, const std::string& today) {
                   stored.invoice.uuid + " ETTN numaralı fatura daha önce gönderilmiş."},
                  call.client_txn_id);
   stored.trxid = std::to_string(next_trxid_++);
+  stored.accepted_at = std::chrono::steady_clock::now();
   Store(stored, *document);
   by_uuid_[key] = invoices_.size();
   invoices_.push_back(stored);
@@ -356,7 +414,7 @@ HttpAnswer Service::SendInvoice(const Call& call, const std::string& today) {
                       "</INVOICE></SendInvoiceResponse>"));
 }
 
-HttpAnswer Service::GetInvoice(const Call& call) {
+HttpAnswer Service::GetInvoice(const Call& call, std::chrono::seconds pdf_ready_after) {
   const xmlNode* key = ChildElement(call.operation, "INVOICE_SEARCH_KEY");
   const xmlNode* id_element = ChildElement(key, "ID");
   {
@@ -383,8 +441,11 @@ HttpAnswer Service::GetInvoice(const Call& call) {
     std::lock_guard lock(mutex_);
     const Account* account = SessionAccount(call.session_id);
     if (account == nullptr) return Fault(kNoSession, call.client_txn_id);
+    // An invoice whose PDF is not made yet is not found, as the integrator answers then.
+    const auto ready_before = std::chrono::steady_clock::now() - pdf_ready_after;
     for (auto it = invoices_.rbegin(); it != invoices_.rend() && !have; ++it) {
       if (it->invoice.id != id || it->account_user != account->user) continue;
+      if (it->accepted_at > ready_before) continue;
       if (start_element != nullptr && it->accepted_on < start) continue;
       if (end_element != nullptr && it->accepted_on > end) continue;
       found = *it;

@@ -34,6 +34,14 @@ struct HttpAnswer {
   std::optional<std::string> content_type = kXmlContentType;  // nullopt: no header
   std::vector<std::pair<std::string, std::string>> extra_headers;
   std::string body;
+  std::string fault_code;  // ERROR_CODE of a RequestFault answer, "" for any other answer
+};
+
+// What fault injection changes in how the service judges one request.
+struct Conditions {
+  std::string clock;  // "yyyy-mm-dd" taken as today for this request; "" for the usual day
+  // GetInvoiceRequest does not find an invoice accepted less than this long ago.
+  std::chrono::seconds pdf_ready_after{0};
 };
 
 // Operation name from a SOAPAction header value: surrounding quotes removed.
@@ -41,12 +49,21 @@ std::string ActionName(const std::string& soap_action);
 
 class Service {
  public:
-  // store_dir: where accepted invoices are kept ("" keeps them in memory only).
+  // store_dir: where accepted invoices are kept ("" keeps them in memory only), and where
+  // every submission that arrives is counted (submissions.tsv, see RecordSubmission).
   // today: "yyyy-mm-dd" taken as the current date; "" uses the local calendar date.
   Service(Config config, std::string store_dir, std::string today);
 
-  // Judges and answers one request. clock, when not empty, overrides today for this request.
-  HttpAnswer Handle(const HttpRequest& request, const std::string& clock = {});
+  // Judges and answers one request. A SendInvoiceRequest is recorded in submissions.tsv
+  // before this returns, so it is on disk before any answer byte leaves.
+  HttpAnswer Handle(const HttpRequest& request, const Conditions& conditions = {});
+
+  // Records a SendInvoiceRequest that fault injection kept from Handle: answered by an
+  // injected fault (answer given) or dropped unprocessed (answer null). Appends the line
+  // "<UUID>\t<ID>\t<outcome>\n" to submissions.tsv; UUID and ID are read from the submitted
+  // document when it can be read, "-" otherwise. Outcomes: "accepted", "refused:<ERROR_CODE>",
+  // "refused" (an answer without ERROR_CODE), "unprocessed".
+  void RecordSubmission(const HttpRequest& request, const HttpAnswer* answer);
 
   // A fault answer with the given ERROR_CODE, echoing the request's CLIENT_TXN_ID if readable.
   HttpAnswer InjectedFault(const std::string& code, const HttpRequest& request) const;
@@ -67,13 +84,19 @@ class Service {
     std::string cdate;        // acceptance time, yyyy-mm-ddThh:mm:ss.fff
     std::string trxid;
     std::string account_user;
+    std::chrono::steady_clock::time_point accepted_at;
   };
   struct Call;  // one parsed SOAP call (defined in the .cpp)
+  struct SubmittedIds {  // what a submission says it is, "-" when unreadable
+    std::string uuid = "-", id = "-";
+  };
 
+  HttpAnswer Dispatch(const HttpRequest& request, const Conditions& conditions, SubmittedIds* submitted);
   HttpAnswer Login(const Call& call);
   HttpAnswer CheckUser(const Call& call);
-  HttpAnswer SendInvoice(const Call& call, const std::string& today);
-  HttpAnswer GetInvoice(const Call& call);
+  HttpAnswer SendInvoice(const Call& call, const std::string& today, SubmittedIds* submitted);
+  HttpAnswer GetInvoice(const Call& call, std::chrono::seconds pdf_ready_after);
+  void AppendSubmission(const SubmittedIds& submitted, const std::string& outcome);
   const Account* SessionAccount(const std::string& session_id);  // caller holds mutex_
   std::string Today(const std::string& clock) const;
   void Store(const Stored& stored, const std::string& document) const;

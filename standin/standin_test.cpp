@@ -30,11 +30,18 @@ struct Reply {
   long status = 0;
   std::string head;  // status line and headers
   std::string body;
+  int body_pieces = 0;  // how many times body bytes arrived
 };
 
 size_t Append(char* data, size_t size, size_t count, void* target) {
   static_cast<std::string*>(target)->append(data, size * count);
   return size * count;
+}
+
+size_t AppendBody(char* data, size_t size, size_t count, void* target) {
+  auto* reply = static_cast<Reply*>(target);
+  ++reply->body_pieces;
+  return Append(data, size, count, &reply->body);
 }
 
 struct CurlFree {
@@ -77,8 +84,8 @@ class Client {
     }
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 2000L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Append);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, Append);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &reply.head);
     if (on_sent) {
@@ -326,6 +333,17 @@ TEST(StandinTest, RefusesBadSubmissions) {
     EXPECT_NE(reply.body.find("<ERROR_LONG_DES xmlns=\"\">"), std::string::npos);
   }
   EXPECT_TRUE(standin.AcceptedInvoices().empty());
+  // Each refusal is counted on arrival, under the UUID when the document could be read.
+  const std::vector<Submission> submissions = standin.Submissions();
+  ASSERT_EQ(submissions.size(), std::size(cases));
+  for (size_t i = 0; i < submissions.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(submissions[i].outcome, "refused:" + cases[i].code);
+  }
+  EXPECT_EQ(submissions[0].uuid, "AAAAAAAA-0000-4000-8000-000000000001") << "counted even without a session";
+  EXPECT_EQ(submissions[0].id, "DMO2021000000001");
+  EXPECT_EQ(submissions[1].uuid, "-");
+  EXPECT_EQ(standin.SubmissionsOf("aaaaaaaa-0000-4000-8000-000000000001"), 2) << "no session, unknown alias";
 }
 
 TEST(StandinTest, AnswersBadRequestsLikeTheHostingStack) {
@@ -528,6 +546,138 @@ TEST(StandinTest, SessionsEndAfterTheirLifetime) {
   const std::string session = Between(login.body, kSessionOpen, "</SESSION_ID>");
   ASSERT_EQ(session.size(), 36u) << login.body;
   EXPECT_EQ(ErrorCode(client.Post("CheckUserRequest", CheckUserBody(session, kReceiverTaxNumber))), "10011");
+}
+
+// A submission whose answer never arrives: processed or not, it is counted once on arrival,
+// and what the service did with it shows in the next lookup and resubmission.
+TEST(StandinTest, LostAnswersLeaveTheSubmissionAsTheServiceLeftIt) {
+  StandinOptions options;
+  options.today = "2021-03-10";
+  StandinProcess standin(options);
+  Client client(standin);
+  const std::string session = LogIn(client);
+  struct Case {
+    const char* fault;
+    long timeout_ms;
+    CURLcode code;
+    bool accepted;
+    const char* outcome;
+  } cases[] = {
+      {"close-before-answer", 10000, CURLE_GOT_NOTHING, false, "unprocessed"},
+      {"accept-then-close", 10000, CURLE_GOT_NOTHING, true, "accepted"},
+      {"stall", 300, CURLE_OPERATION_TIMEDOUT, true, "accepted"},
+      {"stall=60", 300, CURLE_OPERATION_TIMEDOUT, true, "accepted"},
+      {"fault=10005", 10000, CURLE_OK, false, "refused:10005"},
+      {"fault-no-code", 10000, CURLE_OK, false, "refused"},
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    char number[32];
+    std::snprintf(number, sizeof number, "DMO20210000001%02d", ++serial);
+    char uuid[40];
+    std::snprintf(uuid, sizeof uuid, "EEEEEEEE-0000-4000-8000-0000000001%02d", serial);
+    const std::string content = Base64Lines(InvoiceXml(uuid, number));
+
+    standin.SetFault("SendInvoiceRequest", c.fault);
+    Client lost(standin);
+    EXPECT_EQ(lost.Post("SendInvoiceRequest", SendBody(session, content), c.timeout_ms).code, c.code);
+    standin.ClearFaults();
+
+    const Reply lookup = client.Post("GetInvoiceRequest", GetBody(session, number, "2021-03-10"));
+    EXPECT_EQ(lookup.status, c.accepted ? 200 : 500) << ErrorCode(lookup);
+    const Reply again = client.Post("SendInvoiceRequest", SendBody(session, content));
+    EXPECT_EQ(ErrorCode(again), c.accepted ? "11103" : "") << again.body.substr(0, 300);
+
+    std::vector<std::string> outcomes;
+    for (const Submission& s : standin.Submissions())
+      if (s.uuid == uuid) outcomes.push_back(s.outcome);
+    EXPECT_EQ(outcomes, (std::vector<std::string>{c.outcome, c.accepted ? "refused:11103" : "accepted"}));
+    EXPECT_EQ(standin.SubmissionsOf(uuid), 2);
+  }
+  EXPECT_EQ(standin.Stop(), 0);
+}
+
+// The withheld answer arrives once its seconds are over, and so proves the time since the
+// acceptance without the test sleeping; the PDF follows that time.
+TEST(StandinTest, PdfIsReadyTheGivenTimeAfterAcceptance) {
+  StandinOptions options;
+  options.today = "2021-03-10";
+  StandinProcess standin(options);
+  Client client(standin);
+  const std::string session = LogIn(client);
+  const std::string content = Base64Lines(InvoiceXml("FFFFFFFF-0000-4000-8000-000000000001", "DMO2021000000201"));
+  standin.SetFault("SendInvoiceRequest", "stall=1");
+  const Reply sent = client.Post("SendInvoiceRequest", SendBody(session, content), 30000);
+  ASSERT_EQ(sent.code, CURLE_OK) << curl_easy_strerror(sent.code);
+  EXPECT_NE(sent.body.find("<RETURN_CODE>0</RETURN_CODE>"), std::string::npos) << "the late answer is whole";
+
+  struct Case {
+    const char* fault;
+    const char* code;  // "" when found
+  } cases[] = {
+      {"pdf-ready-after=3600", "11105"},
+      {"pdf-ready-after=1", ""},
+      {"", ""},
+      {"pdf-ready-after=3600|once", "11105"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    standin.SetFault("GetInvoiceRequest", c.fault);
+    const Reply got = client.Post("GetInvoiceRequest", GetBody(session, "DMO2021000000201", "2021-03-10"));
+    EXPECT_EQ(ErrorCode(got), c.code);
+    EXPECT_EQ(got.body.find(kPdfOpen) != std::string::npos, *c.code == '\0');
+  }
+  EXPECT_EQ(ErrorCode(client.Post("GetInvoiceRequest", GetBody(session, "DMO2021000000201", "2021-03-10"))), "")
+      << "a once rule makes the PDF ready for the next lookup";
+}
+
+TEST(StandinTest, TrickleSendsTheAnswerSlowly) {
+  StandinProcess standin;
+  {
+    SCOPED_TRACE("a rate the client waits for");
+    standin.SetFault("LoginRequest", "trickle=1000");
+    Client client(standin);
+    const Reply reply = client.Post("LoginRequest", LoginBody(kUser, kPassword), 30000);
+    ASSERT_EQ(reply.code, CURLE_OK) << curl_easy_strerror(reply.code);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(Between(reply.body, kSessionOpen, "</SESSION_ID>").size(), 36u) << reply.body;
+    EXPECT_GE(reply.body_pieces, 10) << "the body came in small pieces";
+  }
+  {
+    SCOPED_TRACE("a rate the client gives up on");
+    standin.SetFault("LoginRequest", "trickle=2");
+    Client client(standin);
+    const Reply reply = client.Post("LoginRequest", LoginBody(kUser, kPassword), 1000);
+    EXPECT_EQ(reply.code, CURLE_OPERATION_TIMEDOUT) << curl_easy_strerror(reply.code);
+    EXPECT_TRUE(reply.body.empty());
+  }
+  standin.ClearFaults();
+  Client client(standin);
+  const Reply plain = client.Post("LoginRequest", LoginBody(kUser, kPassword));
+  EXPECT_EQ(plain.body_pieces, 1) << "without the rule the answer comes at once";
+  EXPECT_EQ(standin.Stop(), 0);
+}
+
+TEST(StandinTest, HelpExitsZeroAndUnknownArgumentsTwo) {
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* on_stdout;
+  } cases[] = {
+      {"--help", 0, "usage: dazizud-standin --config FILE"},
+      {"--config x.ini --help", 0, "--control FILE"},
+      {"--bogus", 2, ""},
+      {"", 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const std::string command = std::string(DAZIZUD_STANDIN_PATH) + " " + c.arguments + " 2>/dev/null";
+    const int status = std::system((command + " >/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_NE(Output(command).find(c.on_stdout), std::string::npos);
+  }
 }
 
 }  // namespace

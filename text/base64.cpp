@@ -2,9 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <memory>
-
-#include "text/read_only_file.h"
 
 namespace dazizud {
 
@@ -12,7 +9,7 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::size_t kLineChars = 76;
-constexpr std::size_t kLineBytes = 57;  // the bytes that fill one line
+constexpr std::size_t kLineBytes = kBase64LineBytes;
 constexpr std::size_t kGroupsPerLine = kLineBytes / 3;
 
 // Two output characters per 12 input bits: half the lookups of a 6-bit table, which is
@@ -88,27 +85,10 @@ std::string EncodeBase64Lines(std::string_view bytes) {
   return text;
 }
 
-void AppendFileBase64(const std::string& path, std::string& out) {
-  ReadOnlyFile file(path);
-  out.reserve(out.size() + Base64LinesSize(file.Size()));
-  // Whole lines per block, so every block but the last starts and ends on a line boundary
-  // and the line count runs on over the whole file without carrying state.
-  constexpr std::size_t kBlockBytes = kLineBytes * 16384;
-  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kBlockBytes);
-  for (;;) {
-    const std::size_t got = file.Read(buffer.get(), kBlockBytes);
-    if (got == 0) break;
-    const std::size_t start = out.size();
-    out.resize(start + Base64LinesSize(got));
-    EncodeFromLineStart(buffer.get(), got, out.data() + start);
-    if (got < kBlockBytes) break;
-  }
-}
-
-std::string FileToBase64(const std::string& path) {
-  std::string text;
-  AppendFileBase64(path, text);
-  return text;
+void AppendBase64Lines(const unsigned char* bytes, std::size_t count, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + Base64LinesSize(count));
+  EncodeFromLineStart(bytes, count, out.data() + start);
 }
 
 std::string DecodeBase64Lenient(std::string_view text) {

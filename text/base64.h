@@ -2,6 +2,7 @@
 // the standard alphabet with "=" padding, CR LF after every 76 characters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,14 +17,14 @@ std::uint64_t Base64LinesSize(std::uint64_t byte_count);
 // the whole text, so a text whose length is a multiple of 76 ends with CR LF. Empty in, empty out.
 std::string EncodeBase64Lines(std::string_view bytes);
 
-// Appends the encoded form of the whole file to out, reading it in blocks; the line count
-// runs over the whole file. Raises FileOpenError ("Cannot open file "<path>". <reason>")
-// when the file cannot be opened or is a folder, InOutError when reading fails midway; out
-// then holds whatever was appended before the failure.
-void AppendFileBase64(const std::string& path, std::string& out);
+// The number of bytes that fill one line of the encoded form. A long input may be encoded
+// in blocks of a multiple of this size: each block then starts on a line boundary and the
+// line count runs on over the whole input without carrying state.
+inline constexpr std::size_t kBase64LineBytes = 57;
 
-// The encoded form of the whole file; failures as AppendFileBase64.
-std::string FileToBase64(const std::string& path);
+// Appends the encoded form of count bytes that start a line to out (Base64LinesSize(count)
+// characters).
+void AppendBase64Lines(const unsigned char* bytes, std::size_t count, std::string& out);
 
 // The lenient decoder of the PDF answer. Every character other than a letter, a digit, "+",
 // "/" or "=" is skipped wherever it stands. Each group of four remaining characters gives

@@ -1,6 +1,6 @@
-// Windows-1254 (Turkish), the 8-bit code page that stands in for the Windows system code
-// page: settings files without a byte-order mark are read through it, and the texts that the
-// Windows program passed through its system code page pass through it here.
+// Windows-1254 (Turkish), the 8-bit code page of the point-of-sale system's Windows: the
+// settings files it writes without a byte-order mark are in it. On Linux it is the system's
+// code page of platform/code_page.h.
 #pragma once
 
 #include <string>

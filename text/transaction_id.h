@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "run/environment.h"
+#include "base/guid.h"
 
 namespace dazizud {
 

@@ -5,15 +5,16 @@
 
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "service/answer_judging.h"
-#include "tests/e2e/child_process.h"
-#include "tests/e2e/invoice_fixture.h"
-#include "tests/e2e/refusing_port.h"
-#include "tests/e2e/wait_for_file.h"
+#include "tests/support/child_process.h"
+#include "tests/support/invoice_fixture.h"
+#include "tests/support/refusing_port.h"
+#include "tests/support/wait_for_file.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_lines.h"
@@ -82,6 +83,8 @@ struct Row {
   // error_is_message is set.
   std::vector<std::string> error_lines = {};
   bool error_is_message = false;
+  // The events of the send journal, in order; no journal file when empty.
+  std::vector<std::string> journal = {};
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -98,6 +101,7 @@ const std::string kSecond = "Fatura-2.xml";
 const std::vector<std::string> kWholeRun = {"LoginRequest", "SendInvoiceRequest", "GetInvoiceRequest"};
 const std::vector<std::string> kWholeRunWithLookup = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest",
                                                       "GetInvoiceRequest"};
+const std::vector<std::string> kSentJournal = {"submission-started", "accepted", "pdf-stored", "document-deleted"};
 
 // Sends the first document without a lookup, stores the PDF and starts the tool.
 Row SentWithoutLookup(const char* name, const std::string& receiver_file) {
@@ -108,7 +112,8 @@ Row SentWithoutLookup(const char* name, const std::string& receiver_file) {
           .status = kSent,
           .operations = kWholeRun,
           .outputs = {kPdf, "pdfdosyasi.txt"},
-          .opened = "DuvIveZiz"};
+          .opened = "DuvIveZiz",
+          .journal = kSentJournal};
 }
 
 // The first document waits in the outbox; the run fails with a message after the row's
@@ -130,7 +135,8 @@ const Row kRows[] = {
      .status = kSent,
      .operations = kWholeRunWithLookup,
      .outputs = {"mukellef1.xml", kPdf, "pdfdosyasi.txt"},
-     .opened = "xdg-open"},
+     .opened = "xdg-open",
+     .journal = kSentJournal},
     SentWithoutLookup("WithoutLookup", Receiver("yok")),
     SentWithoutLookup("LookupSwitchIsCaseSensitive", Receiver("Var")),
     {.name = "FirstDocumentByNameGoesTheOtherStays",
@@ -141,10 +147,12 @@ const Row kRows[] = {
      .operations = kWholeRun,
      .outputs = {kPdf, "pdfdosyasi.txt"},
      .outbox_after = {kSecond},
-     .opened = "DuvIveZiz"},
+     .opened = "DuvIveZiz",
+     .journal = kSentJournal},
     // No lookup, the invoice goes out without receiver, and the integrator has no PDF under
     // the empty invoice number: the document stays.
-    FailedKeepingTheDocument({.name = "NoReceiverFile", .operations = kWholeRun}),
+    FailedKeepingTheDocument(
+        {.name = "NoReceiverFile", .operations = kWholeRun, .journal = {"submission-started", "accepted"}}),
     {.name = "EmptyOutbox",
      .receiver_file = Receiver("var"),
      .exit_status = 2,
@@ -159,11 +167,13 @@ const Row kRows[] = {
      .operations = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest"},
      .outputs = {"mukellef1.xml"},
      .outbox_after = {kFirst},
-     .error_lines = {"Erişimi engellendi!", std::string(kNobodyListedMessage)}},
+     .error_lines = {"Erişimi engellendi!", std::string(kNobodyListedMessage)},
+     .journal = {"submission-started", "rejected"}},
     FailedKeepingTheDocument({.name = "FailedPdfRetrievalKeepsTheDocument",
                               .receiver_file = Receiver(""),
                               .faults = {{"GetInvoiceRequest", "reset"}},
-                              .operations = kWholeRun}),
+                              .operations = kWholeRun,
+                              .journal = {"submission-started", "accepted"}}),
     FailedKeepingTheDocument({.name = "UnreachableIntegratorLeavesTheOutbox",
                               .receiver_file = Receiver("var"),
                               .unreachable = true}),
@@ -234,7 +244,21 @@ TEST_P(ConsoleRun, EndsAsTheStatusTableSays) {
     if (!row.outbox_after.contains(name)) expected.erase("GonderilecekDAzizudlar/" + name);
   }
   expected.insert(row.outputs.begin(), row.outputs.end());
+  // Every run leaves the lock file; a run that submitted leaves its journal.
+  expected.insert("dazizud.lock");
+  if (!row.journal.empty()) expected.insert("dazizud-journal.txt");
   EXPECT_EQ(FilesBelow(dir_.File("work")), expected);
+  if (!row.journal.empty()) {
+    std::vector<std::string> events;
+    for (const std::string& line : SplitLines(dir_.Read("work/dazizud-journal.txt"))) {
+      if (line.empty()) continue;
+      const std::size_t tab = line.find('\t');
+      events.push_back(line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+      EXPECT_NE(line.find("\tUUID=" + std::string(kFirstUuid) + "\t"), std::string::npos) << line;
+      EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+    }
+    EXPECT_EQ(events, row.journal);
+  }
 
   if (row.outputs.contains(kPdf)) {
     const std::string pdf = dir_.Read("work/" + kPdf);
@@ -268,6 +292,12 @@ TEST(ConsoleHelp, SaysWhatTheExitStatusesMean) {
     SCOPED_TRACE(text);
     EXPECT_NE(result.out.find(text), std::string::npos);
   }
+}
+
+TEST(ConsoleVersion, PrintsTheProgramNameAndItsVersionOnOneLine) {
+  const ChildResult result = RunChild(DAZIZUD_SEND_EXE, {"--version"}, {});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_TRUE(std::regex_match(result.out, std::regex("dazizud-send [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << result.out;
 }
 
 TEST(ConsoleDeployment, AnUnreadableDeploymentFileEndsWithoutARun) {

@@ -5,15 +5,18 @@
 
 #include <QSignalSpy>
 #include <QTimer>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/status_window.h"
 #include "run/send_run.h"
 #include "service/answer_judging.h"
-#include "service/soap_http_transport.h"
-#include "tests/e2e/invoice_fixture.h"
-#include "tests/e2e/refusing_port.h"
+#include "platform/random_guid.h"
+#include "platform/system_clock.h"
+#include "run/transport_for_deployment.h"
+#include "tests/support/invoice_fixture.h"
+#include "tests/support/refusing_port.h"
 #include "tests/support/fake_environment.h"
 #include "tests/support/standin_deployment.h"
 #include "tests/support/standin_process.h"
@@ -74,13 +77,13 @@ TEST_P(WindowRun, TheTickRunsTheSendAndTheWindowShowsTheOutcome) {
       row.unreachable ? "https://127.0.0.1:" + std::to_string(refusing.Port()) + "/DAzizudEDM/DAzizudEDM.svc"
                       : standin_.Endpoint());
   deployment.WorkingFolder = dir_.Path();
-  TSoapHttpTransport transport(deployment);
+  const std::unique_ptr<SoapTransport> transport = NewTransportFor(deployment);
   SystemClock clock;
   RandomGuidSource guids;
   testing::RecordingOpener opener;
   TFrmDAzizud window(WorkingFolder(dir_.Path()), [&](TFrmDAzizud& frame) {
-    RunContext run{frame.Form(), frame, transport, clock, guids, opener, frame.Folder(), deployment};
-    Btn_TestClick(run);
+    RunContext run{frame.Form(), frame, *transport, clock, guids, opener, frame.Folder(), deployment};
+    RunSend(run);
   });
   auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer2"));
   ASSERT_NE(timer, nullptr);

@@ -1,7 +1,9 @@
 // dazizud-send killed with SIGKILL at random moments of a run, over and over (seeded, so a
 // failure can be replayed with DAZIZUD_CRASH_SEED). After every kill the output files are
 // absent, hold their old content, or are complete; and a document is never gone from the
-// outbox without its PDF on disk.
+// outbox without its PDF on disk, and no invoice is ever submitted twice (the stand-in counts
+// every submission that arrives): a run killed after its submission left is finished by a
+// later run through the look-up the send journal asks for.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -15,8 +17,8 @@
 #include <random>
 #include <string>
 
-#include "tests/e2e/invoice_fixture.h"
-#include "tests/faults/send_installation.h"
+#include "tests/support/invoice_fixture.h"
+#include "tests/support/send_installation.h"
 #include "tests/support/standin_process.h"
 #include "text/base64.h"
 
@@ -70,9 +72,9 @@ TEST(CrashConsistency, KilledRunsNeverLeaveHalfFilesOrLoseTheDocument) {
   std::string uuid;
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", run " + std::to_string(run));
-    // A document the integrator already took would only be refused as a duplicate from now
-    // on, so the point of sale's next document takes its place.
-    if (install.Outbox().empty() || standin.AcceptedInvoices().contains(uuid)) {
+    // A document stays until a run finishes it: one the integrator already took is looked up
+    // by the next run, never submitted again.
+    if (install.Outbox().empty()) {
       char text[40];
       std::snprintf(text, sizeof text, "C3A5E7F9-1B2D-4F6A-8C0E-%012d", ++serial);
       uuid = text;
@@ -114,8 +116,19 @@ TEST(CrashConsistency, KilledRunsNeverLeaveHalfFilesOrLoseTheDocument) {
     if (install.Outbox().empty()) {
       ASSERT_TRUE(has_pdf && CompletePdf(install.Read(kPdf))) << "the document is gone without its PDF";
     }
+    // Whatever moment the kill hit, the invoice reached the integrator at most once.
+    EXPECT_LE(standin.SubmissionsOf(uuid), 1) << "submitted twice";
     if (::testing::Test::HasFailure()) break;
   }
+  // Every submission that arrived was accepted: none was a second one refused as a duplicate.
+  int submissions = 0;
+  for (const Submission& submission : standin.Submissions()) {
+    ++submissions;
+    EXPECT_EQ(submission.outcome, "accepted") << submission.uuid;
+    EXPECT_EQ(standin.SubmissionsOf(submission.uuid), 1) << submission.uuid;
+  }
+  RecordProperty("submissions", submissions);
+  RecordProperty("documents", serial + 1);
   // Not a goal in itself: it shows the kills spread over the whole run, its end included.
   RecordProperty("whole_run_ms", static_cast<int>(whole_run.count()));
   RecordProperty("completed_runs", completed);

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/invoice_fixture.h"
-#include "tests/e2e/refusing_port.h"
-#include "tests/faults/gate_relay.h"
-#include "tests/faults/send_installation.h"
+#include "tests/support/invoice_fixture.h"
+#include "tests/support/refusing_port.h"
+#include "tests/support/gate_relay.h"
+#include "tests/support/send_installation.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/text_lines.h"
 
@@ -117,7 +117,18 @@ TEST_P(FaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdfIsSt
     const std::vector<std::string> lines = SplitLines(result.output);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(std::find(kStatuses.begin(), kStatuses.end(), lines[0]), kStatuses.end()) << result.output;
-    EXPECT_NE(result.exit_status, 0) << result.output;  // every fault here ends the run short
+    // Every fault here ends the run short, except where the integrator took the submission
+    // and only its answer failed: the run then finds the invoice with the PDF retrieval and
+    // finishes it.
+    const std::string uuid = Uuid(static_cast<int>(i) + 1);
+    const bool accepted = standin.AcceptedInvoices().contains(uuid);
+    if (operation != "SendInvoiceRequest" || !accepted) EXPECT_NE(result.exit_status, 0) << result.output;
+    if (result.exit_status == 0) {
+      EXPECT_EQ(lines[0], kStatuses[0]) << result.output;
+      EXPECT_TRUE(install.Outbox().empty()) << result.output;
+    }
+    // Never a second submission of one invoice, whatever failed.
+    EXPECT_LE(standin.SubmissionsOf(uuid), 1) << result.output;
     if (result.exit_status == 3) {
       // The failure's own message is shown below the status.
       EXPECT_TRUE(std::any_of(lines.begin() + 1, lines.end(), [](const std::string& line) { return !line.empty(); }))

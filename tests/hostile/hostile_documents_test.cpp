@@ -9,8 +9,10 @@
 #include "files/invoice_document.h"
 #include "service/answer_judging.h"
 #include "tests/support/temp_dir.h"
+#include "service/document_base64.h"
 #include "text/base64.h"
-#include "text/errors.h"
+#include "base/errors.h"
+#include "xml/xml_errors.h"
 
 namespace dazizud::testing {
 namespace {

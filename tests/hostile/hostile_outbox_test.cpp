@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/faults/send_installation.h"
+#include "tests/support/send_installation.h"
 #include "tests/support/standin_process.h"
 
 namespace dazizud::testing {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "files/xml_document.h"
-#include "tests/e2e/invoice_fixture.h"
-#include "tests/faults/send_installation.h"
+#include "xml/xml_reader.h"
+#include "tests/support/invoice_fixture.h"
+#include "tests/support/send_installation.h"
 #include "tests/support/standin_process.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace dazizud::testing {
 namespace {
@@ -63,7 +63,7 @@ TEST(HostileSettings, MarkupCharactersTravelEscapedAndTheAccountLogsIn) {
     const std::string body = Body(standin, e.action);
     ASSERT_FALSE(body.empty()) << result.output;
     for (const std::string& text : e.texts) EXPECT_NE(body.find(text), std::string::npos) << text;
-    EXPECT_NO_THROW(XmlDocument::LoadText(body));
+    EXPECT_NO_THROW(LoadXmlText(body));
   }
   // The integrator understood the password: it issued a session, which the lookup carries.
   const std::string lookup = Body(standin, "CheckUserRequest");

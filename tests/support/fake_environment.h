@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "run/environment.h"
+#include "base/clock.h"
+#include "base/guid.h"
+#include "base/shell_opener.h"
 
 namespace dazizud::testing {
 

@@ -1,5 +1,7 @@
 #include "tests/support/standin_files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -102,6 +104,28 @@ std::map<std::string, std::string> ParseAcceptedInvoices(const std::string& tsv)
     accepted[line.substr(0, tab)] = line.substr(tab + 1, tab2 - tab - 1);
   }
   return accepted;
+}
+
+std::vector<Submission> ParseSubmissions(const std::string& tsv) {
+  std::vector<Submission> submissions;
+  std::istringstream lines(tsv);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    Submission s;
+    if (std::getline(fields, s.uuid, '\t') && std::getline(fields, s.id, '\t') && std::getline(fields, s.outcome))
+      submissions.push_back(std::move(s));
+  }
+  return submissions;
+}
+
+int CountSubmissionsOf(const std::vector<Submission>& submissions, const std::string& uuid) {
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  return static_cast<int>(std::count_if(submissions.begin(), submissions.end(),
+                                        [&](const Submission& s) { return upper(s.uuid) == upper(uuid); }));
 }
 
 }  // namespace dazizud::testing

@@ -16,6 +16,10 @@ std::vector<LoggedRequest> ParseRequestLog(const std::string& log);
 int CountConnections(const std::string& log);
 // UUID -> invoice number from the lines "UUID<TAB>ID<TAB>date" of accepted.tsv.
 std::map<std::string, std::string> ParseAcceptedInvoices(const std::string& tsv);
+// Every submission from the lines "UUID<TAB>ID<TAB>outcome" of submissions.tsv.
+std::vector<Submission> ParseSubmissions(const std::string& tsv);
+// How many submissions carried uuid, letter case ignored.
+int CountSubmissionsOf(const std::vector<Submission>& submissions, const std::string& uuid);
 // The whole file, empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -138,5 +140,11 @@ std::map<std::string, std::string> StandinProcess::AcceptedInvoices() const {
 }
 
 std::string StandinProcess::StoreFolder() const { return impl_->Store(); }
+
+std::vector<Submission> StandinProcess::Submissions() const {
+  return ParseSubmissions(ReadWholeFile(impl_->Store() + "/submissions.tsv"));
+}
+
+int StandinProcess::SubmissionsOf(const std::string& uuid) const { return CountSubmissionsOf(Submissions(), uuid); }
 
 }  // namespace dazizud::testing

@@ -47,6 +47,13 @@ struct LoggedRequest {
   int connection = 0;  // serial number of the connection it came on
 };
 
+// One SendInvoiceRequest as the stand-in counted it on arrival.
+struct Submission {
+  std::string uuid;     // as written in the document; "-" when it could not be read
+  std::string id;       // invoice number; "-" when it could not be read
+  std::string outcome;  // "accepted", "refused:<ERROR_CODE>", "refused" or "unprocessed"
+};
+
 std::string DefaultStandinConfig();
 
 class StandinProcess {
@@ -67,7 +74,9 @@ class StandinProcess {
   // Fault injection for one operation ("LoginRequest", ...), effective for the next requests
   // until cleared. spec is the stand-in's fault text, e.g. "status=404 Not Found",
   // "stall", "delay=200", "content-type=text/html", "content-type=none", "invalid-utf8",
-  // "truncate", "reset", "oversize=300000000", "fault=10005", "fault-no-code".
+  // "truncate", "reset", "oversize=300000000", "fault=10005", "fault-no-code",
+  // "close-before-answer" (not processed), "accept-then-close", "stall=30", "trickle=2",
+  // "pdf-ready-after=3600" (on GetInvoiceRequest).
   // Items combine with '|' ("delay=200|fault=10005"); "|once" limits the rule to the next
   // request; operation "*" matches every request. Replaces the operation's earlier rule.
   // Full grammar: standin/fault_rules.h.
@@ -80,6 +89,10 @@ class StandinProcess {
   std::map<std::string, std::string> AcceptedInvoices() const;
   // Folder where the stand-in keeps each accepted document as <UUID>.xml.
   std::string StoreFolder() const;
+  // Every SendInvoiceRequest that arrived, accepted or not, in arrival order.
+  std::vector<Submission> Submissions() const;
+  // How many of them carried this UUID (letter case ignored).
+  int SubmissionsOf(const std::string& uuid) const;
 
  private:
   struct Impl;

@@ -144,4 +144,10 @@ std::map<std::string, std::string> StandinProcess::AcceptedInvoices() const {
 
 std::string StandinProcess::StoreFolder() const { return impl_->folder + "/store"; }
 
+std::vector<Submission> StandinProcess::Submissions() const {
+  return ParseSubmissions(ReadWholeFile(impl_->folder + "/store/submissions.tsv"));
+}
+
+int StandinProcess::SubmissionsOf(const std::string& uuid) const { return CountSubmissionsOf(Submissions(), uuid); }
+
 }  // namespace dazizud::testing

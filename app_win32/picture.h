@@ -1,0 +1,45 @@
+// PNG pictures decoded through the Windows Imaging Component, and the GDI objects the window
+// makes of them. The calling thread must have initialised COM.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dazizud {
+
+// Pixels top-down, row after row, each 0xAARRGGBB with the colour premultiplied by alpha.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+
+  bool Empty() const { return width == 0 || height == 0; }
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+  friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+// Decodes PNG bytes; any other format is refused, whatever its content says it is.
+// Raises Error with the decoder's reason when the bytes are not a PNG picture it can decode.
+Picture DecodePng(const void* bytes, std::size_t size);
+
+// A PNG picture embedded in the executable as an RCDATA resource.
+Picture EmbeddedPng(int resource_id);
+
+// The picture scaled to width x height (unchanged when it already has that size).
+Picture Scaled(const Picture& picture, int width, int height);
+
+// The picture blended by its alpha over a solid colour (0xRRGGBB): every pixel opaque.
+Picture OverColour(const Picture& picture, std::uint32_t rgb);
+
+// An icon (or a cursor with its hotspot) with the picture's alpha. The caller owns it
+// (DestroyIcon / DestroyCursor). Null when the system refuses.
+HICON MakeIcon(const Picture& picture);
+HCURSOR MakeCursor(const Picture& picture, int hotspot_x, int hotspot_y);
+
+// Draws an opaque picture with its top-left corner at (x, y).
+void DrawPicture(HDC dc, const Picture& picture, int x, int y);
+
+}  // namespace dazizud

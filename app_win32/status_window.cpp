@@ -1,0 +1,578 @@
+#include "app_win32/status_window.h"
+
+#include <exception>
+#include <utility>
+
+#include "app_win32/artwork_ids.h"
+#include "app_win32/error_box.h"
+#include "app_win32/logo_file.h"
+#include "app_win32/placement.h"
+#include "app_win32/wide_text.h"
+#include "run/error_text.h"
+#include "base/errors.h"
+
+namespace dazizud {
+namespace {
+
+constexpr int kWidth = 488;
+constexpr int kHeight = 229;
+constexpr int kHeaderHeight = 35;
+constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
+constexpr COLORREF kHeader = RGB(0x42, 0x67, 0xB2);
+constexpr COLORREF kGreen = RGB(0x06, 0xAA, 0x40);
+constexpr std::uint32_t kHeaderRgb = 0x4267B2;
+constexpr UINT_PTR kTimer2Id = 2;
+// A Display call carried from the run's thread; lparam points at the std::function.
+constexpr UINT kInvokeMessage = WM_APP + 1;
+constexpr UINT kRunEndedMessage = WM_APP + 2;
+constexpr wchar_t kWindowClass[] = L"TFrmDAzizud";
+constexpr wchar_t kElementClass[] = L"TFrmDAzizudElement";
+// The status label's layout: wrapped at word boundaries, centred, tabs expanded, "&" shown.
+constexpr UINT kStatusFormat = DT_WORDBREAK | DT_CENTER | DT_EXPANDTABS | DT_NOPREFIX;
+
+enum ElementId { kPanel7 = 1, kImgFirma, kDurumMesaji, kReLog1, kPnlUygula, kBtnTest };
+
+HFONT Tahoma(int pixels, bool bold, BYTE charset = DEFAULT_CHARSET) {
+  // A negative height asks for the character height (the cell less its internal leading).
+  return CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+}
+
+// The classes hold nothing of one window (no brush, no icon): a later window of the same
+// process finds them registered by an earlier one, whose objects may be gone.
+void RegisterClasses(HINSTANCE instance, WNDPROC main, WNDPROC element) {
+  WNDCLASSEXW window{};
+  window.cbSize = sizeof window;
+  window.lpfnWndProc = main;
+  window.hInstance = instance;
+  window.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+  window.lpszClassName = kWindowClass;
+  RegisterClassExW(&window);  // fails harmlessly when a second window registers it again
+
+  WNDCLASSEXW part{};
+  part.cbSize = sizeof part;
+  part.lpfnWndProc = element;
+  part.hInstance = instance;
+  part.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  part.lpszClassName = kElementClass;
+  RegisterClassExW(&part);
+}
+
+std::string ReasonOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+}
+
+}  // namespace
+
+TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SettingsReader read_settings, SendRunHook send_run,
+                         ErrorReporter reporter)
+    : folder_(std::move(folder)),
+      read_settings_(std::move(read_settings)),
+      send_run_(std::move(send_run)),
+      reporter_(std::move(reporter)),
+      ui_thread_(GetCurrentThreadId()) {
+  if (!reporter_) reporter_ = [](HWND, const std::string& message) { ShowErrorBox(nullptr, message); };
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  grey_ = CreateSolidBrush(kGrey);
+  white_ = CreateSolidBrush(RGB(0xFF, 0xFF, 0xFF));
+  window_font_ = Tahoma(11, false);
+  status_font_ = Tahoma(17, true);
+  box_font_ = Tahoma(11, false, TURKISH_CHARSET);
+  bar_font_ = Tahoma(15, true);
+  icon_ = MakeIcon(EmbeddedPng(DAZIZUD_ICON_PNG));
+  RegisterClasses(instance, MainProc, ElementProc);
+
+  // A popup without caption, border or system menu; its own taskbar button (APPWINDOW);
+  // above every window that is not itself topmost.
+  hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, kWindowClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
+                          kWidth, kHeight, nullptr, nullptr, instance, this);
+  SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  BuildElements();
+  SetLogo(EmbeddedPng(DAZIZUD_LOGO_PNG), true);
+}
+
+TFrmDAzizud::~TFrmDAzizud() {
+  // The run reports to this window until its last call: let it finish first.
+  while (run_busy_) {
+    MSG message;
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));  // for the outer loop
+      if (run_.joinable()) run_.join();
+      run_busy_ = false;
+      break;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  if (run_.joinable()) run_.join();
+  if (hwnd_ != nullptr) {
+    ends_program_on_destroy_ = false;
+    DestroyWindow(hwnd_);
+  }
+  for (HGDIOBJ object : {static_cast<HGDIOBJ>(window_font_), static_cast<HGDIOBJ>(status_font_),
+                         static_cast<HGDIOBJ>(box_font_), static_cast<HGDIOBJ>(bar_font_),
+                         static_cast<HGDIOBJ>(grey_), static_cast<HGDIOBJ>(white_)}) {
+    if (object != nullptr) DeleteObject(object);
+  }
+  if (busy_cursor_ != nullptr) DestroyCursor(busy_cursor_);
+  if (icon_ != nullptr) DestroyIcon(icon_);
+}
+
+void TFrmDAzizud::BuildElements() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  const auto element = [&](HWND parent, ElementId id, int x, int y, int w, int h, DWORD extra_style = WS_VISIBLE) {
+    HWND handle = CreateWindowExW(0, kElementClass, L"", WS_CHILD | WS_CLIPSIBLINGS | extra_style, x, y, w, h, parent,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+    return handle;
+  };
+  Panel7 = element(hwnd_, kPanel7, 0, 0, kWidth, kHeaderHeight, WS_VISIBLE | WS_CLIPCHILDREN);
+  imgFirma = element(Panel7, kImgFirma, 0, 0, 0, kHeaderHeight);
+  DurumMesaji = element(hwnd_, kDurumMesaji, 0, kHeaderHeight, kWidth, 40);
+  pnlUygula = element(hwnd_, kPnlUygula, 3, 186, 482, 40);
+  // It carries the run's handler but is never shown, so it can never be clicked.
+  Btn_Test = element(hwnd_, kBtnTest, 0, 0, 0, 0, 0);
+
+  // Multi-line, wrapping at word boundaries (no horizontal scrolling), without scroll bars,
+  // editable like the box has always been; the text is never read back by the program.
+  RE_Log1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_LEFT, 40, 89, 409,
+                            89, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kReLog1)), instance, nullptr);
+  SendMessageW(RE_Log1, WM_SETFONT, reinterpret_cast<WPARAM>(box_font_), FALSE);
+  SendMessageW(RE_Log1, EM_SETLIMITTEXT, 0, 0);  // answers can be long: no 32 K cap
+}
+
+HWND TFrmDAzizud::Element(std::string_view name) const {
+  if (hwnd_ == nullptr) return nullptr;
+  if (name == "Panel7") return Panel7;
+  if (name == "imgFirma") return imgFirma;
+  if (name == "DurumMesaji") return DurumMesaji;
+  if (name == "RE_Log1") return RE_Log1;
+  if (name == "pnlUygula") return pnlUygula;
+  if (name == "Btn_Test") return Btn_Test;
+  return nullptr;
+}
+
+void TFrmDAzizud::SetLogo(const Picture& picture, bool built_in) {
+  // The logo area is as wide as the picture and as high as the header; the picture is
+  // squeezed (or stretched) to that height and blended over the header colour once, here.
+  logo_ = OverColour(Scaled(picture, picture.width, kHeaderHeight), kHeaderRgb);
+  built_in_logo_ = built_in;
+  SetWindowPos(imgFirma, nullptr, 0, 0, picture.width, kHeaderHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(imgFirma, nullptr, FALSE);
+}
+
+void TFrmDAzizud::SetBarEnabled(bool enabled) {
+  bar_enabled_ = enabled;
+  bar_pressed_ = false;
+  // A disabled child gets no mouse input: its clicks and pointer fall to the window beneath.
+  EnableWindow(pnlUygula, enabled ? TRUE : FALSE);
+}
+
+void TFrmDAzizud::ShowMainWindow() {
+  FormShow();
+  const POINT at = StartPositionOnThisDesktop(SIZE{kWidth, kHeight});
+  SetWindowPos(hwnd_, HWND_TOPMOST, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetForegroundWindow(hwnd_);
+  SetActiveWindow(hwnd_);
+  UpdateWindow(hwnd_);
+}
+
+void TFrmDAzizud::FormShow() {
+  try {
+    if (read_settings_) read_settings_(folder_, form_);
+    if (form_.logo_choice == "1") {
+      SetLogo(LoadLogoFile(folder_.FirstDealerLogo()), false);
+    } else if (form_.logo_choice == "2") {
+      SetLogo(LoadLogoFile(folder_.SecondDealerLogo()), false);
+    }
+    SetBarEnabled(false);
+    SetStatus("E-Fatura Gönderiliyor...");
+    StartTimer2();
+  } catch (const std::exception& error) {
+    // The remaining steps are skipped: the bar stays enabled and the timer off, so the
+    // window waits for the click that ends the program without ever running.
+    reporter_(hwnd_, error.what());
+  }
+}
+
+void TFrmDAzizud::StartTimer2() {
+  if (SetTimer(hwnd_, kTimer2Id, static_cast<UINT>(timer2_interval_ms_), nullptr) == 0) {
+    throw Error("Not enough timers available");
+  }
+  timer2_armed_at_ = std::chrono::steady_clock::now();
+  timer2_active_ = true;
+}
+
+void TFrmDAzizud::OnTimer2() {
+  if (!timer2_active_) return;
+  // The system's timer may come a little early by a finer clock: never start before the
+  // interval has passed, wait for the rest instead.
+  const auto due = timer2_armed_at_ + std::chrono::milliseconds(timer2_interval_ms_);
+  const auto now = std::chrono::steady_clock::now();
+  if (now < due) {
+    const auto rest = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+    SetTimer(hwnd_, kTimer2Id, static_cast<UINT>(rest), nullptr);
+    return;
+  }
+  KillTimer(hwnd_, kTimer2Id);
+  timer2_active_ = false;
+  Timer2Timer();
+}
+
+void TFrmDAzizud::Timer2Timer() { Btn_TestClick(); }
+
+void TFrmDAzizud::Btn_TestClick() {
+  if (!send_run_ || run_busy_) return;
+  run_busy_ = true;
+  HWND window = hwnd_;  // not destroyed before the run has ended (see Close)
+  run_ = std::thread([this, window] {
+    // The shell's open request and the system's HTTP stack expect COM on their thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::exception_ptr failure;
+    try {
+      send_run_(*this);
+    } catch (...) {
+      failure = std::current_exception();  // the run has its own catch-all; this is a last guard
+    }
+    if (failure) AppendErrorLine(ReasonOf(failure));
+    if (SUCCEEDED(com)) CoUninitialize();
+    PostMessageW(window, kRunEndedMessage, 0, 0);
+  });
+}
+
+void TFrmDAzizud::RunEnded() {
+  if (run_.joinable()) run_.join();
+  run_busy_ = false;
+  if (close_pending_) Close();
+}
+
+void TFrmDAzizud::pnlUygulaClick() { Close(); }
+
+void TFrmDAzizud::Close() {
+  if (hwnd_ == nullptr) return;
+  if (run_busy_) {
+    // Ending now would kill the run half-way through a submission: close when it ends.
+    close_pending_ = true;
+    return;
+  }
+  // A close during the three-second wait ends the program without a run.
+  KillTimer(hwnd_, kTimer2Id);
+  timer2_active_ = false;
+  DestroyWindow(hwnd_);
+}
+
+void TFrmDAzizud::OnUiThread(const std::function<void()>& call) const {
+  if (GetCurrentThreadId() == ui_thread_ || hwnd_ == nullptr) {
+    call();
+    return;
+  }
+  SendMessageW(hwnd_, kInvokeMessage, 0, reinterpret_cast<LPARAM>(&call));
+}
+
+void TFrmDAzizud::SetStatus(const std::string& text) {
+  OnUiThread([&] {
+    status_ = text;
+    if (DurumMesaji != nullptr) InvalidateRect(DurumMesaji, nullptr, FALSE);
+  });
+}
+
+void TFrmDAzizud::SetErrorText(const std::string& text) {
+  OnUiThread([&] {
+    error_text_ = text;
+    if (RE_Log1 != nullptr) SetWindowTextW(RE_Log1, WithCrLf(Widen(text)).c_str());
+  });
+}
+
+void TFrmDAzizud::AppendErrorLine(const std::string& line) {
+  OnUiThread([&] {
+    // The box's own text is the base: the user may have typed into it.
+    std::string box = ErrorText();
+    AppendLineToErrorText(box, line);
+    SetErrorText(box);
+  });
+}
+
+std::string TFrmDAzizud::ErrorText() const {
+  if (RE_Log1 == nullptr) return error_text_;
+  const int length = GetWindowTextLengthW(RE_Log1);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(RE_Log1, text.data(), length + 1)));
+  return Narrow(WithoutCrLf(text));
+}
+
+void TFrmDAzizud::EnableBar() {
+  OnUiThread([&] { SetBarEnabled(true); });
+}
+
+void TFrmDAzizud::SetBarCaption(const std::string& caption) {
+  OnUiThread([&] {
+    caption_ = caption;
+    if (pnlUygula != nullptr) {
+      SetWindowTextW(pnlUygula, Widen(caption).c_str());
+      InvalidateRect(pnlUygula, nullptr, FALSE);
+    }
+  });
+}
+
+bool TFrmDAzizud::PointerOverWindow(HWND* under) const {
+  POINT pointer{};
+  if (hwnd_ == nullptr || !GetCursorPos(&pointer)) return false;
+  HWND found = WindowFromPoint(pointer);
+  if (found == nullptr || (found != hwnd_ && !IsChild(hwnd_, found))) return false;
+  if (under != nullptr) *under = found;
+  return true;
+}
+
+HCURSOR TFrmDAzizud::BusyCursorHandle() {
+  // Made at first use: decoding it before the window appears would only delay the first paint.
+  if (busy_cursor_ == nullptr) busy_cursor_ = MakeCursor(EmbeddedPng(DAZIZUD_BUSY_CURSOR_PNG), 0, 0);
+  return busy_cursor_;
+}
+
+void TFrmDAzizud::BusyCursorOn() {
+  OnUiThread([&] {
+    BusyCursorHandle();
+    ++busy_depth_;
+    if (PointerOverWindow(nullptr)) SetCursor(busy_cursor_);
+  });
+}
+
+void TFrmDAzizud::BusyCursorOff() {
+  OnUiThread([&] {
+    if (busy_depth_ == 0) return;
+    if (--busy_depth_ > 0) return;
+    // The shape of the element under the pointer comes back at once, not at the next move.
+    HWND under = nullptr;
+    if (PointerOverWindow(&under)) {
+      SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    } else {
+      SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+    }
+  });
+}
+
+void TFrmDAzizud::StopStartTimer() {
+  OnUiThread([&] {
+    if (hwnd_ != nullptr) KillTimer(hwnd_, kTimer2Id);
+    timer2_active_ = false;
+  });
+}
+
+void TFrmDAzizud::StopTimer1() {
+  OnUiThread([&] { timer1_enabled_ = false; });
+}
+
+void TFrmDAzizud::StoreBufferText(const std::string& text) {
+  OnUiThread([&] { RE_Log2 = text; });
+}
+
+std::string TFrmDAzizud::BufferText() const {
+  std::string text;
+  OnUiThread([&] { text = RE_Log2; });
+  return text;
+}
+
+RECT TFrmDAzizud::StatusTextBlock() const {
+  RECT block{0, 0, kWidth, 0};
+  if (status_.empty()) return RECT{0, 20, kWidth, 20};
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, status_font_);
+  const std::wstring text = Widen(status_);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &block, kStatusFormat | DT_CALCRECT);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  const LONG h = block.bottom - block.top;
+  // C++ division truncates toward zero, which is the rule for a block taller than the label.
+  const LONG top = (40 - h) / 2;
+  return RECT{0, top, kWidth, top + h};
+}
+
+void TFrmDAzizud::PaintElement(HWND element, HDC dc) {
+  RECT area{};
+  GetClientRect(element, &area);
+  if (element == Panel7) {
+    SetBkColor(dc, kHeader);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
+  } else if (element == imgFirma) {
+    DrawPicture(dc, logo_, 0, 0);
+  } else if (element == DurumMesaji) {
+    // No fill of its own: the window's grey shows behind the text.
+    FillRect(dc, &area, grey_);
+    if (status_.empty()) return;
+    const std::wstring text = Widen(status_);
+    RECT block = StatusTextBlock();
+    HGDIOBJ old = SelectObject(dc, status_font_);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &block, kStatusFormat);
+    SelectObject(dc, old);
+  } else if (element == pnlUygula) {
+    // Fixed colours whatever the state: a disabled bar looks exactly like an enabled one.
+    SetBkColor(dc, kGreen);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
+    if (caption_.empty()) return;
+    const std::wstring text = Widen(caption_);
+    HGDIOBJ old = SelectObject(dc, bar_font_);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    SelectObject(dc, old);
+  }
+}
+
+LRESULT CALLBACK TFrmDAzizud::MainProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<TFrmDAzizud*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->hwnd_ = hwnd;
+  }
+  auto* self = reinterpret_cast<TFrmDAzizud*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
+  return self->OnMessage(message, wparam, lparam);
+}
+
+LRESULT TFrmDAzizud::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case kInvokeMessage:
+      try {
+        (*reinterpret_cast<const std::function<void()>*>(lparam))();
+      } catch (...) {
+        // A display call has nothing to report to; the run goes on.
+      }
+      return 0;
+    case kRunEndedMessage:
+      RunEnded();
+      return 0;
+    case WM_TIMER:
+      if (wparam == kTimer2Id) OnTimer2();
+      return 0;
+    case WM_ERASEBKGND: {
+      // Grey wherever no element covers the window.
+      RECT area{};
+      GetClientRect(hwnd_, &area);
+      FillRect(reinterpret_cast<HDC>(wparam), &area, grey_);
+      return 1;
+    }
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(window_font_);
+    case WM_SETFOCUS:
+      // The error box is the only element that takes the focus.
+      if (RE_Log1 != nullptr) SetFocus(RE_Log1);
+      return 0;
+    case WM_SETCURSOR:
+      if (busy_depth_ > 0) {
+        SetCursor(busy_cursor_);
+        return TRUE;
+      }
+      break;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(wparam);
+      SetTextColor(dc, RGB(0, 0, 0));
+      SetBkColor(dc, RGB(0xFF, 0xFF, 0xFF));
+      return reinterpret_cast<LRESULT>(white_);
+    }
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_DESTROY: {
+      error_text_ = ErrorText();
+      KillTimer(hwnd_, kTimer2Id);
+      timer2_active_ = false;
+      const bool ends_program = ends_program_on_destroy_;
+      Panel7 = imgFirma = DurumMesaji = RE_Log1 = pnlUygula = Btn_Test = nullptr;
+      if (ends_program) PostQuitMessage(0);
+      return 0;
+    }
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+      hwnd_ = nullptr;
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+LRESULT CALLBACK TFrmDAzizud::ElementProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<TFrmDAzizud*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<TFrmDAzizud*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
+  return self->OnElementMessage(hwnd, message, wparam, lparam);
+}
+
+LRESULT TFrmDAzizud::OnElementMessage(HWND element, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // each element paints all of itself
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(element, &paint);
+      PaintElement(element, dc);
+      EndPaint(element, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      PaintElement(element, reinterpret_cast<HDC>(wparam));
+      return 0;
+    case WM_GETFONT:
+      if (element == DurumMesaji) return reinterpret_cast<LRESULT>(status_font_);
+      if (element == pnlUygula) return reinterpret_cast<LRESULT>(bar_font_);
+      return reinterpret_cast<LRESULT>(window_font_);
+    case WM_SETCURSOR:
+      // The window decides first (the busy pointer); then the enabled bar shows the hand.
+      if (DefWindowProcW(element, message, wparam, lparam)) return TRUE;
+      if (element == pnlUygula && bar_enabled_) {
+        SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32649) /* IDC_HAND */));
+        return TRUE;
+      }
+      return FALSE;
+    case WM_LBUTTONDOWN:
+      if (element == pnlUygula) {
+        bar_pressed_ = true;
+        SetCapture(element);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (element == pnlUygula) {
+        const bool was_pressed = bar_pressed_;
+        bar_pressed_ = false;
+        if (GetCapture() == element) ReleaseCapture();
+        RECT area{};
+        GetClientRect(element, &area);
+        const POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        // While the run is busy a click means nothing, even once the run enabled the bar.
+        if (was_pressed && PtInRect(&area, at) && bar_enabled_ && !run_busy_) pnlUygulaClick();
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(element, message, wparam, lparam);
+}
+
+int RunMessageLoop() {
+  MSG message;
+  BOOL got;
+  while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return got == 0 ? static_cast<int>(message.wParam) : 1;
+}
+
+}  // namespace dazizud

@@ -1,0 +1,772 @@
+#include "app_win32/status_window.h"
+
+#include <gtest/gtest.h>
+#include <wincodec.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "app_win32/error_box.h"
+#include "app_win32/placement.h"
+#include "app_win32/wide_text.h"
+
+namespace dazizud {
+namespace {
+
+constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
+constexpr COLORREF kHeader = RGB(0x42, 0x67, 0xB2);
+constexpr COLORREF kGreen = RGB(0x06, 0xAA, 0x40);
+constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
+constexpr COLORREF kRed = RGB(0xFF, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 0xFF);
+const char kLongStatus[] = "Gönderilecek dosya bulunamadı. Faturayı oluşturduğunuzdan emin olunuz.";
+
+// COM for the pictures, as the program's start-up initialises it.
+class ComEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+  void TearDown() override { CoUninitialize(); }
+};
+
+// Processes this thread's messages until done() holds or the bound passes; returns done().
+// A quit message is kept for whoever runs the loop next, and ends the wait.
+template <typename Done>
+bool PumpUntil(Done done, std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+  const auto until = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return done();
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return true;
+}
+
+// Takes the quit message a closed window left behind, so it cannot end a later test's loop.
+bool TakeQuitMessage() {
+  MSG message;
+  return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+}
+
+// The pixels of a window as the screen shows them, once the drawing has settled: the X
+// server behind wine maps and fills a new window a little after the window's own painting.
+class Capture {
+ public:
+  explicit Capture(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    std::vector<std::uint32_t> previous;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      previous = std::move(pixels_);
+      PumpUntil([] { return false; }, std::chrono::milliseconds(40));
+      Grab(window);
+    } while (pixels_ != previous && std::chrono::steady_clock::now() < until);
+  }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  COLORREF At(int x, int y) const {
+    const std::uint32_t p = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+  // The pixels of a rectangle, for comparing two captures.
+  std::vector<COLORREF> Area(const RECT& r) const {
+    std::vector<COLORREF> area;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) area.push_back(At(x, y));
+    return area;
+  }
+
+ private:
+  void Grab(HWND window) {
+    GdiFlush();
+    RECT area{};
+    GetWindowRect(window, &area);
+    width_ = area.right - area.left;
+    height_ = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width_, height_, screen, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    pixels_.assign(pixels, pixels + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+  }
+
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+};
+
+std::string Hex(COLORREF c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+  return text;
+}
+
+// A solid PNG file, written through the imaging component.
+void WritePng(const std::filesystem::path& path, int width, int height, COLORREF colour) {
+  IWICImagingFactory* factory = nullptr;
+  ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                         reinterpret_cast<void**>(&factory))));
+  IWICStream* stream = nullptr;
+  IWICBitmapEncoder* encoder = nullptr;
+  IWICBitmapFrameEncode* frame = nullptr;
+  bool ok = SUCCEEDED(factory->CreateStream(&stream)) &&
+            SUCCEEDED(stream->InitializeFromFilename(path.wstring().c_str(), GENERIC_WRITE)) &&
+            SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+            SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+            SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+            SUCCEEDED(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)));
+  WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
+  ok = ok && SUCCEEDED(frame->SetPixelFormat(&format)) && format == GUID_WICPixelFormat32bppBGRA;
+  const std::uint32_t pixel = 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
+                              (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), pixel);
+  ok = ok &&
+       SUCCEEDED(frame->WritePixels(static_cast<UINT>(height), static_cast<UINT>(width) * 4,
+                                    static_cast<UINT>(pixels.size() * 4), reinterpret_cast<BYTE*>(pixels.data()))) &&
+       SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+  if (frame != nullptr) frame->Release();
+  if (encoder != nullptr) encoder->Release();
+  if (stream != nullptr) stream->Release();
+  factory->Release();
+  ASSERT_TRUE(ok) << path.string();
+}
+
+// The geometry of a child window in its parent's coordinates.
+RECT ChildRect(HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void Click(HWND element) {
+  SendMessageW(element, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  SendMessageW(element, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+}
+
+class StatusWindowTest : public ::testing::Test {
+ protected:
+  StatusWindowTest() {
+    static int serial = 0;
+    folder_ = std::filesystem::temp_directory_path() /
+              ("dazizud-window-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial));
+    std::filesystem::create_directories(folder_ / "Icons");
+  }
+  ~StatusWindowTest() override {
+    TakeQuitMessage();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  // A fresh window over the test's working folder. The settings reader gives lis_ (the real
+  // reader is the core's, tested with it); runs and reported errors are counted.
+  std::unique_ptr<TFrmDAzizud> MakeWindow(TFrmDAzizud::SendRunHook run = {}) {
+    if (!run) run = [this](TFrmDAzizud&) { ++runs_; };
+    return std::make_unique<TFrmDAzizud>(
+        WorkingFolder(folder_.u8string().size() ? Narrow(folder_.wstring()) : ""),
+        [this](const WorkingFolder&, SenderState& form) {
+          if (settings_fail_) throw std::runtime_error("settings unreadable");
+          form.logo_choice = lis_;
+        },
+        std::move(run),
+        [this](HWND owner, const std::string& message) {
+          errors_.push_back(message);
+          visible_at_error_ = IsWindowVisible(owner) != FALSE;
+        });
+  }
+
+  std::filesystem::path folder_;
+  std::string lis_;
+  bool settings_fail_ = false;
+  std::atomic<int> runs_{0};
+  std::vector<std::string> errors_;
+  bool visible_at_error_ = true;
+};
+
+TEST_F(StatusWindowTest, IsAFramelessOnTopWindowWithItsElementsInPlace) {
+  auto window = MakeWindow();
+  HWND hwnd = window->Handle();
+  ASSERT_NE(hwnd, nullptr);
+  const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+  const LONG_PTR ex_style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+  EXPECT_TRUE(style & WS_POPUP);
+  for (const LONG_PTR frame : {WS_CAPTION, WS_BORDER, WS_DLGFRAME, WS_THICKFRAME, WS_SYSMENU}) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(style & frame, 0);
+  }
+  EXPECT_TRUE(ex_style & WS_EX_TOPMOST);
+  EXPECT_TRUE(ex_style & WS_EX_APPWINDOW);  // a taskbar button of its own
+  EXPECT_EQ(GetWindow(hwnd, GW_OWNER), nullptr);
+  EXPECT_EQ(GetWindowTextLengthW(hwnd), 0);
+  EXPECT_NE(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_FALSE(window->Visible());  // created invisible
+
+  RECT outer{}, client{};
+  GetWindowRect(hwnd, &outer);
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(outer.right - outer.left, 488);
+  EXPECT_EQ(outer.bottom - outer.top, 229);
+  EXPECT_EQ(client.right, 488);  // no frame: the client area is the whole window
+  EXPECT_EQ(client.bottom, 229);
+
+  const struct {
+    const char* name;
+    RECT geometry;
+  } elements[] = {
+      {"Panel7", {0, 0, 488, 35}},     {"imgFirma", {0, 0, 133, 35}},    {"DurumMesaji", {0, 35, 488, 75}},
+      {"RE_Log1", {40, 89, 449, 178}}, {"pnlUygula", {3, 186, 485, 226}},
+  };
+  for (const auto& element : elements) {
+    SCOPED_TRACE(element.name);
+    HWND child = window->Element(element.name);
+    ASSERT_NE(child, nullptr);
+    const RECT r = ChildRect(child);
+    EXPECT_EQ(r.left, element.geometry.left);
+    EXPECT_EQ(r.top, element.geometry.top);
+    EXPECT_EQ(r.right, element.geometry.right);
+    EXPECT_EQ(r.bottom, element.geometry.bottom);
+  }
+  EXPECT_EQ(GetParent(window->Element("imgFirma")), window->Element("Panel7"));
+  EXPECT_FALSE(IsWindowVisible(window->Element("Btn_Test")));
+  EXPECT_TRUE(window->ShowsBuiltInLogo());
+  EXPECT_EQ(window->LogoPicture().width, 133);
+  EXPECT_EQ(window->LogoPicture().height, 35);
+  EXPECT_TRUE(window->BarEnabled());
+  EXPECT_EQ(window->BarCaption(), "");
+  EXPECT_EQ(window->StatusText(), "");
+
+  EXPECT_EQ(window->Timer1Interval(), 3000);
+  EXPECT_TRUE(window->Timer1Enabled());
+  EXPECT_EQ(window->StartTimerInterval(), 3000);
+  EXPECT_FALSE(window->StartTimerActive());
+}
+
+TEST_F(StatusWindowTest, PaintsItsColoursInTheirPlaces) {
+  auto window = MakeWindow();
+  window->ShowMainWindow();
+  const Capture image(window->Handle());
+  ASSERT_EQ(image.Width(), 488);
+  ASSERT_EQ(image.Height(), 229);
+  const struct {
+    const char* where;
+    POINT at;
+    COLORREF colour;
+  } samples[] = {
+      {"header right of the logo", {300, 17}, kHeader},
+      {"header behind the logo's transparent ground", {0, 0}, kHeader},
+      {"status label has no fill", {3, 50}, kGrey},
+      {"band above the error box", {200, 80}, kGrey},
+      {"left of the error box", {20, 120}, kGrey},
+      {"right of the error box", {470, 120}, kGrey},
+      {"inside the error box", {200, 130}, kWhite},
+      {"margin left of the bar", {1, 200}, kGrey},
+      {"margin below the bar", {200, 227}, kGrey},
+      {"bottom bar", {10, 190}, kGreen},
+      {"bottom bar's far corner", {484, 225}, kGreen},
+  };
+  for (const auto& sample : samples) {
+    SCOPED_TRACE(sample.where);
+    EXPECT_EQ(Hex(image.At(sample.at.x, sample.at.y)), Hex(sample.colour));
+  }
+  // The built-in logo's white lettering lies within its 133 px.
+  bool lettering = false;
+  for (int x = 0; x < 133 && !lettering; ++x)
+    for (int y = 0; y < 35 && !lettering; ++y) lettering = image.At(x, y) == kWhite;
+  EXPECT_TRUE(lettering);
+  // The status text is drawn in white on the grey.
+  bool status_text = false;
+  for (int x = 0; x < 488 && !status_text; ++x)
+    for (int y = 35; y < 75 && !status_text; ++y) status_text = image.At(x, y) == kWhite;
+  EXPECT_TRUE(status_text);
+}
+
+TEST_F(StatusWindowTest, ElementsUseTahomaAtTheirCharacterHeights) {
+  auto window = MakeWindow();
+  const struct {
+    const char* name;
+    int pixels;
+    bool bold;
+  } fonts[] = {{"DurumMesaji", 17, true}, {"RE_Log1", 11, false}, {"pnlUygula", 15, true}, {"FrmDAzizud", 11, false}};
+  for (const auto& font : fonts) {
+    SCOPED_TRACE(font.name);
+    HWND element = font.name == std::string("FrmDAzizud") ? window->Handle() : window->Element(font.name);
+    auto handle = reinterpret_cast<HFONT>(SendMessageW(element, WM_GETFONT, 0, 0));
+    ASSERT_NE(handle, nullptr);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, handle);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, font.pixels);
+    EXPECT_EQ(metrics.tmWeight >= FW_BOLD, font.bold);
+    EXPECT_EQ(std::wstring(face), L"Tahoma");
+  }
+  // The error box speaks Turkish (code page 1254).
+  LOGFONTW box{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window->Element("RE_Log1"), WM_GETFONT, 0, 0)), sizeof box, &box);
+  EXPECT_EQ(box.lfCharSet, TURKISH_CHARSET);
+}
+
+TEST_F(StatusWindowTest, LongStatusWrapsOntoTwoCentredLines) {
+  auto window = MakeWindow();
+  window->ShowMainWindow();
+  window->SetStatus(kLongStatus);
+  const Capture image(window->Handle());
+  // Rows of the label (y 35..74) that hold white text, grouped into bands, each with the
+  // horizontal extent of its white pixels.
+  struct Band {
+    int first_row, last_row, left, right;
+  };
+  std::vector<Band> bands;
+  for (int y = 35; y < 75; ++y) {
+    int left = -1, right = -1;
+    for (int x = 0; x < 488; ++x) {
+      if (image.At(x, y) == kWhite) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    }
+    if (left < 0) continue;
+    if (!bands.empty() && bands.back().last_row >= y - 2) {
+      Band& band = bands.back();
+      band.last_row = y;
+      band.left = std::min(band.left, left);
+      band.right = std::max(band.right, right);
+    } else {
+      bands.push_back({y, y, left, right});
+    }
+  }
+  ASSERT_EQ(bands.size(), 2u);
+  for (const Band& band : bands) {
+    SCOPED_TRACE(band.first_row);
+    EXPECT_NEAR(band.left + band.right, 487, 4);  // centred on the 488-px width
+  }
+  const RECT block = window->StatusTextBlock();
+  const LONG h = block.bottom - block.top;
+  EXPECT_GT(h, 40);
+  EXPECT_EQ(block.top, (40 - h) / 2);  // toward zero: above the label's top
+}
+
+TEST_F(StatusWindowTest, ShortStatusIsCentredVertically) {
+  auto window = MakeWindow();
+  window->SetStatus("E-Fatura Gönderiliyor...");
+  const RECT block = window->StatusTextBlock();
+  const LONG h = block.bottom - block.top;
+  EXPECT_GT(h, 0);
+  EXPECT_LT(h, 40);
+  EXPECT_EQ(block.top, (40 - h) / 2);
+}
+
+TEST_F(StatusWindowTest, FormShowEntersTheWait) {
+  auto window = MakeWindow();
+  window->FormShow();
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(window->ShowsBuiltInLogo());
+  EXPECT_EQ(window->StatusText(), "E-Fatura Gönderiliyor...");
+  EXPECT_FALSE(window->BarEnabled());
+  EXPECT_FALSE(IsWindowEnabled(window->Element("pnlUygula")));
+  EXPECT_EQ(window->BarCaption(), "");
+  EXPECT_EQ(window->ErrorText(), "");
+  EXPECT_TRUE(window->StartTimerActive());
+  EXPECT_EQ(runs_, 0);
+}
+
+TEST_F(StatusWindowTest, LisPicksTheLogoByExactValue) {
+  WritePng(folder_ / "Icons" / "bayi_velmora.png", 200, 50, kRed);
+  WritePng(folder_ / "Icons" / "bayi_korvena.png", 133, 35, kBlue);
+  const struct {
+    const char* lis;
+    int width;
+    COLORREF colour;  // at the logo's corners; kWhite: the built-in logo
+  } cases[] = {
+      {"1", 200, kRed}, {"2", 133, kBlue}, {"", 133, kWhite}, {"01", 133, kWhite},
+      {" 1", 133, kWhite}, {"1 ", 133, kWhite}, {"3", 133, kWhite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("lis=\"") + c.lis + "\"");
+    lis_ = c.lis;
+    auto window = MakeWindow();
+    // Only a shown window can be captured; hiding one again costs wine a wait without a
+    // window manager, so the built-in cases stay unshown.
+    if (c.colour != kWhite) {
+      window->ShowMainWindow();
+    } else {
+      window->FormShow();
+    }
+    EXPECT_TRUE(errors_.empty());
+    const RECT logo = ChildRect(window->Element("imgFirma"));
+    EXPECT_EQ(logo.left, 0);
+    EXPECT_EQ(logo.top, 0);
+    EXPECT_EQ(logo.right, c.width);
+    EXPECT_EQ(logo.bottom, 35);
+    EXPECT_EQ(window->ShowsBuiltInLogo(), c.colour == kWhite);
+    if (c.colour != kWhite) {
+      const Capture image(window->Handle());
+      EXPECT_EQ(Hex(image.At(0, 0)), Hex(c.colour));
+      EXPECT_EQ(Hex(image.At(c.width - 1, 34)), Hex(c.colour));  // squeezed to 35 px, not cut
+      EXPECT_EQ(Hex(image.At(c.width, 17)), Hex(kHeader));
+    }
+    EXPECT_TRUE(window->StartTimerActive());
+  }
+}
+
+TEST_F(StatusWindowTest, ShowTimeFailureIsReportedAndNoRunFollows) {
+  std::filesystem::create_directories(folder_ / "Icons" / "bayi_velmora.png");
+  const std::string first = Narrow(folder_.wstring()) + "/Icons/bayi_velmora.png";
+  const std::string second = Narrow(folder_.wstring()) + "/Icons/bayi_korvena.png";
+  const struct {
+    const char* lis;
+    bool second_is_garbage;  // otherwise it is missing
+    bool settings_fail;
+    std::string message_starts;
+  } cases[] = {
+      {"2", false, false, "Cannot open file \"" + second + "\". "},
+      {"1", false, false, "Cannot open file \"" + first + "\". "},
+      {"2", true, false, "The file \"" + second + "\" is not a valid PNG picture: "},
+      {"", false, true, "settings unread"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message_starts);
+    std::filesystem::remove(folder_ / "Icons" / "bayi_korvena.png");
+    if (c.second_is_garbage) std::ofstream(folder_ / "Icons" / "bayi_korvena.png") << "not a picture at all";
+    lis_ = c.lis;
+    settings_fail_ = c.settings_fail;
+    errors_.clear();
+    visible_at_error_ = true;
+    auto window = MakeWindow();
+    window->ShowMainWindow();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].rfind(c.message_starts, 0), 0u) << errors_[0];
+    EXPECT_GT(errors_[0].size(), c.message_starts.size()) << "the reason is missing";
+    EXPECT_FALSE(visible_at_error_);  // the box comes before the window appears
+    EXPECT_TRUE(window->Visible());
+    EXPECT_TRUE(window->ShowsBuiltInLogo());
+    EXPECT_EQ(window->StatusText(), "");
+    EXPECT_TRUE(window->BarEnabled());
+    EXPECT_EQ(window->BarCaption(), "");
+    EXPECT_FALSE(window->StartTimerActive());
+
+    Click(window->Element("pnlUygula"));
+    EXPECT_FALSE(window->Visible());
+    EXPECT_TRUE(TakeQuitMessage());
+    EXPECT_EQ(runs_, 0);
+  }
+}
+
+TEST_F(StatusWindowTest, ErrorBoxTakesPlainTextAndAppendsByItsRule) {
+  const struct {
+    const char* start;
+    std::vector<std::string> lines;
+    const char* expected;
+  } cases[] = {
+      {"", {"R"}, "R\n"},
+      {"D", {"", "R"}, "D\nR\n"},
+      {"D\n", {"", "R"}, "D\n\nR\n"},
+      {"", {"", "R"}, "\nR\n"},
+      {"D", {"", ""}, "D\n\n"},
+      {"<b>ERROR</b> & ş", {"<i>x</i>"}, "<b>ERROR</b> & ş\n<i>x</i>"},
+  };
+  auto window = MakeWindow();
+  HWND box = window->Element("RE_Log1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    window->SetErrorText(c.start);
+    for (const std::string& line : c.lines) window->AppendErrorLine(line);
+    EXPECT_EQ(window->ErrorText(), c.expected);
+    // The control itself holds the text with the line breaks it shows.
+    const int length = GetWindowTextLengthW(box);
+    std::wstring shown(static_cast<std::size_t>(length) + 1, L'\0');
+    shown.resize(static_cast<std::size_t>(GetWindowTextW(box, shown.data(), length + 1)));
+    EXPECT_EQ(shown, WithCrLf(Widen(c.expected)));
+  }
+  // What the user typed into the box is the base of the next append.
+  SetWindowTextW(box, L"typed");
+  window->AppendErrorLine("R");
+  EXPECT_EQ(window->ErrorText(), "typed\nR");
+
+  const LONG_PTR style = GetWindowLongPtrW(box, GWL_STYLE);
+  EXPECT_TRUE(style & ES_MULTILINE);
+  EXPECT_EQ(style & ES_READONLY, 0);     // the user may select and type
+  EXPECT_EQ(style & ES_AUTOHSCROLL, 0);  // wraps at word boundaries
+  EXPECT_EQ(style & (WS_VSCROLL | WS_HSCROLL), 0);
+  EXPECT_TRUE(GetWindowLongPtrW(box, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+}
+
+TEST_F(StatusWindowTest, ErrorBoxHasTheFocusWhenTheWindowIsActive) {
+  auto window = MakeWindow();
+  window->ShowMainWindow();
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == window->Handle(); }, std::chrono::seconds(5)));
+  EXPECT_EQ(GetFocus(), window->Element("RE_Log1"));
+  RECT outer{};
+  GetWindowRect(window->Handle(), &outer);
+  const POINT expected = StartPositionOnThisDesktop(SIZE{488, 229});
+  EXPECT_EQ(outer.left, expected.x);
+  EXPECT_EQ(outer.top, expected.y);
+}
+
+TEST_F(StatusWindowTest, DisabledBarLooksTheSameAndIgnoresClicks) {
+  auto window = MakeWindow();
+  window->ShowMainWindow();
+  HWND bar = window->Element("pnlUygula");
+  window->SetBarCaption("TAMAM");
+  const RECT bar_area{3, 186, 485, 226};
+  const std::vector<COLORREF> disabled = Capture(window->Handle()).Area(bar_area);
+  Click(bar);
+  EXPECT_TRUE(window->Visible());
+
+  window->EnableBar();
+  EXPECT_TRUE(IsWindowEnabled(bar));
+  const Capture enabled(window->Handle());
+  EXPECT_EQ(enabled.Area(bar_area), disabled);
+  EXPECT_EQ(Hex(enabled.At(5, 188)), Hex(kGreen));
+  bool caption = false;
+  for (int x = 3; x < 485 && !caption; ++x) caption = enabled.At(x, 206) == kWhite;
+  EXPECT_TRUE(caption);
+  // The enabled bar shows the hand.
+  SendMessageW(bar, WM_SETCURSOR, reinterpret_cast<WPARAM>(bar), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)));
+  EXPECT_EQ(runs_, 0);
+}
+
+TEST_F(StatusWindowTest, ClickOnTheEnabledBarEndsTheProgramWithStatusZero) {
+  auto window = MakeWindow();
+  window->ShowMainWindow();
+  window->EnableBar();
+  window->SetBarCaption("TAMAM");
+  HWND bar = window->Element("pnlUygula");
+  PostMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 20));
+  PostMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(100, 20));
+  // Only fires when the click failed to end the loop.
+  const UINT_PTR guard = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(1); });
+  EXPECT_EQ(RunMessageLoop(), 0);
+  KillTimer(nullptr, guard);
+  EXPECT_FALSE(window->Visible());
+  EXPECT_EQ(runs_, 0);
+}
+
+TEST_F(StatusWindowTest, TheTickRunsTheSendOnceAndNeverEarly) {
+  auto window = MakeWindow();
+  window->SetStartTimerInterval(300);
+  const auto armed = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point ran;
+  std::unique_ptr<TFrmDAzizud> with_run = MakeWindow([&](TFrmDAzizud&) {
+    ran = std::chrono::steady_clock::now();
+    ++runs_;
+  });
+  with_run->SetStartTimerInterval(300);
+  with_run->FormShow();
+  ASSERT_TRUE(PumpUntil([&] { return runs_ == 1 && !with_run->RunBusy(); }));
+  EXPECT_GE(ran - armed, std::chrono::milliseconds(300));
+  EXPECT_FALSE(with_run->StartTimerActive());  // one shot: nothing left to tick
+  PumpUntil([] { return false; }, std::chrono::milliseconds(400));
+  EXPECT_EQ(runs_, 1);
+}
+
+TEST_F(StatusWindowTest, CloseDuringTheWaitMeansNoRun) {
+  auto window = MakeWindow();
+  window->SetStartTimerInterval(200);
+  window->ShowMainWindow();
+  ASSERT_TRUE(window->StartTimerActive());
+  SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(window->Visible());
+  EXPECT_FALSE(window->StartTimerActive());
+  EXPECT_TRUE(TakeQuitMessage());
+  PumpUntil([] { return false; }, std::chrono::milliseconds(400));
+  EXPECT_EQ(runs_, 0);
+}
+
+// One side of a hand-over between the test and the scripted run's thread.
+class Signal {
+ public:
+  Signal() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~Signal() { CloseHandle(event_); }
+  void Set() { SetEvent(event_); }
+  bool IsSet() const { return WaitForSingleObject(event_, 0) == WAIT_OBJECT_0; }
+  void Wait() const { WaitForSingleObject(event_, 30000); }
+
+ private:
+  HANDLE event_;
+};
+
+TEST_F(StatusWindowTest, KeepsPaintingWhileTheRunIsBusyAndIgnoresClicksUntilItEnds) {
+  Signal reached, release;
+  auto window = MakeWindow([&](TFrmDAzizud& display) {
+    display.StopStartTimer();
+    display.BusyCursorOn();
+    display.SetStatus("Gönderim Başarılı.");
+    display.EnableBar();
+    display.SetBarCaption("TAMAM");
+    reached.Set();
+    release.Wait();  // a long upload
+    display.BusyCursorOff();
+    ++runs_;
+  });
+  window->SetStartTimerInterval(1);
+  window->ShowMainWindow();
+  ASSERT_TRUE(PumpUntil([&] { return reached.IsSet(); }));
+  EXPECT_TRUE(window->RunBusy());
+
+  // The window answers and repaints: the status set during the run is on the screen.
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutW(window->Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer), 0);
+  EXPECT_FALSE(IsHungAppWindow(window->Handle()));
+  const Capture during(window->Handle());
+  bool status_text = false;
+  for (int x = 0; x < 488 && !status_text; ++x)
+    for (int y = 35; y < 75 && !status_text; ++y) status_text = during.At(x, y) == kWhite;
+  EXPECT_TRUE(status_text);
+  EXPECT_TRUE(window->BusyCursorShown());
+
+  // The run enabled the bar, but it is still busy: neither a click nor a close ends it.
+  Click(window->Element("pnlUygula"));
+  EXPECT_TRUE(window->Visible());
+  SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(window->Visible());
+
+  release.Set();
+  ASSERT_TRUE(PumpUntil([&] { return !window->RunBusy(); }));
+  EXPECT_EQ(runs_, 1);
+  EXPECT_FALSE(window->BusyCursorShown());
+  // The close asked for during the run takes effect once it has ended.
+  EXPECT_FALSE(window->Visible());
+  EXPECT_TRUE(TakeQuitMessage());
+}
+
+TEST_F(StatusWindowTest, AClickAfterTheRunEndsTheProgram) {
+  Signal release;
+  auto window = MakeWindow([&](TFrmDAzizud& display) {
+    display.EnableBar();
+    display.SetBarCaption("TAMAM");
+    release.Wait();
+    ++runs_;
+  });
+  window->SetStartTimerInterval(1);
+  window->ShowMainWindow();
+  ASSERT_TRUE(PumpUntil([&] { return window->RunBusy() && window->BarEnabled(); }));
+  Click(window->Element("pnlUygula"));  // dropped, not held back
+  release.Set();
+  ASSERT_TRUE(PumpUntil([&] { return !window->RunBusy(); }));
+  EXPECT_TRUE(window->Visible());
+  Click(window->Element("pnlUygula"));
+  EXPECT_FALSE(window->Visible());
+  EXPECT_TRUE(TakeQuitMessage());
+}
+
+TEST_F(StatusWindowTest, DisplayOperationsFromTheRunChangeTheWindow) {
+  std::string buffer_back;
+  const std::string buffer = std::string("JVBERi0x\r\nLjQK\n ş\0x", 20);
+  auto window = MakeWindow([&](TFrmDAzizud& display) {
+    display.StopStartTimer();
+    display.StopTimer1();
+    display.SetErrorText("D");
+    display.AppendErrorLine("");
+    display.AppendErrorLine("R");
+    display.EnableBar();
+    display.SetBarCaption("TAMAM");
+    display.SetStatus("Gönderim başarılı. Dosya indirildi.");
+    display.StoreBufferText(buffer);
+    buffer_back = display.BufferText();
+    ++runs_;
+  });
+  window->SetStartTimerInterval(1);
+  window->FormShow();
+  ASSERT_TRUE(PumpUntil([&] { return runs_ == 1 && !window->RunBusy(); }));
+  EXPECT_FALSE(window->StartTimerActive());
+  EXPECT_FALSE(window->Timer1Enabled());
+  EXPECT_TRUE(window->BarEnabled());
+  EXPECT_EQ(window->BarCaption(), "TAMAM");
+  EXPECT_EQ(window->StatusText(), "Gönderim başarılı. Dosya indirildi.");
+  EXPECT_EQ(window->ErrorText(), "D\nR\n");
+  EXPECT_EQ(buffer_back, buffer);
+  EXPECT_EQ(window->BufferText(), buffer);
+}
+
+TEST_F(StatusWindowTest, BusyCursorIsTheHourglassWithItsHotspotAtTheCorner) {
+  auto window = MakeWindow();
+  window->ShowMainWindow();
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(window->BusyCursorHandle(), &info));
+  EXPECT_FALSE(info.fIcon);
+  EXPECT_EQ(info.xHotspot, 0u);
+  EXPECT_EQ(info.yHotspot, 0u);
+  BITMAP colour{};
+  ASSERT_NE(info.hbmColor, nullptr);
+  GetObjectW(info.hbmColor, sizeof colour, &colour);
+  EXPECT_EQ(colour.bmWidth, 32);
+  EXPECT_EQ(colour.bmHeight, 32);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+
+  // Over the window the pointer takes the busy shape at once, and gives it back at once.
+  RECT outer{};
+  GetWindowRect(window->Handle(), &outer);
+  SetCursorPos(outer.left + 20, outer.top + 60);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  window->BusyCursorOff();  // unbalanced: nothing to restore
+  EXPECT_FALSE(window->BusyCursorShown());
+  window->BusyCursorOn();
+  EXPECT_EQ(GetCursor(), window->BusyCursorHandle());
+  window->BusyCursorOff();
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+}
+
+TEST(ErrorBoxTitleTest, IsThisExecutablesNameByTheTitleRule) {
+  EXPECT_EQ(ThisProgramTitle(), "status_window_win32_test");  // the first letter as it is
+  EXPECT_EQ(ProgramTitle("DAzizud.exe"), "Dazizud");
+}
+
+TEST(PlacementTest, CentresOnTheWorkAreaAndStaysOnTheDesktop) {
+  const struct {
+    RECT work_area, desktop;
+    POINT expected;
+  } cases[] = {
+      {{0, 0, 1920, 1040}, {0, 0, 1920, 1080}, {716, 405}},
+      {{0, 0, 1921, 1041}, {0, 0, 1921, 1080}, {716, 406}},          // truncated
+      {{0, 0, 400, 200}, {0, 0, 400, 200}, {0, 0}},                  // raised to the edges
+      {{0, 0, 401, 200}, {-1000, -50, 1000, 250}, {-43, -14}},       // toward zero, not down
+      {{100, 40, 1920, 1080}, {0, 0, 1920, 1080}, {666, 405}},       // the size counts, not the origin
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected.x);
+    const POINT at = StartPosition(c.work_area, c.desktop, SIZE{488, 229});
+    EXPECT_EQ(at.x, c.expected.x);
+    EXPECT_EQ(at.y, c.expected.y);
+  }
+}
+
+}  // namespace
+}  // namespace dazizud
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new dazizud::ComEnvironment);
+  return RUN_ALL_TESTS();
+}

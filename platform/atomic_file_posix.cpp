@@ -1,0 +1,103 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "base/errors.h"
+#include "platform/system_message.h"
+
+namespace dazizud {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+FileCreateError CreateError(const std::string& path, int code) {
+  return FileCreateError("Cannot create file \"" + path + "\". " + SystemMessage(code));
+}
+
+InOutError WriteError(const std::string& path, int code) {
+  return InOutError("Cannot write file \"" + path + "\". " + SystemMessage(code), code);
+}
+
+// A name beside the target that no other writer picks: the target's name, a random part and
+// ".tmp", hidden, so it never looks like a document or a PDF while it exists.
+std::string TemporaryName(const std::string& path) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  char suffix[17];
+  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+  return folder + "." + name + "." + suffix + ".tmp";
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary_ = TemporaryName(target_);
+    // O_EXCL: never write through a file or link someone else put there.
+    fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    const int code = errno;
+    temporary_.clear();
+    throw CreateError(target_, code);
+  }
+  handle_ = fd;
+}
+
+AtomicFile::~AtomicFile() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(static_cast<int>(handle_), bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw WriteError(target_, errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void AtomicFile::Commit() {
+  int code = fsync(static_cast<int>(handle_)) != 0 ? errno : 0;
+  if (close(static_cast<int>(handle_)) != 0 && code == 0) code = errno;
+  handle_ = -1;
+  if (code != 0) throw WriteError(target_, code);
+  // A folder, or a path through a non-folder, at the target cannot be replaced: that is the
+  // file failing to be created.
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) throw CreateError(target_, errno);
+  temporary_.clear();
+  // Make the rename itself durable; the new file is already complete whatever happens here.
+  const int folder = open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+}
+
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+  AtomicFile file(path);
+  file.Write(bytes);
+  file.Commit();
+}
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+}  // namespace dazizud

@@ -1,0 +1,83 @@
+#include "platform/desktop_opener.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace dazizud {
+
+namespace {
+
+bool IsRunnableFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 && access(path.c_str(), X_OK) == 0;
+}
+
+// The first runnable "name" in the folders of PATH; empty when there is none.
+std::string FindInPath(std::string_view name) {
+  const char* variable = std::getenv("PATH");
+  std::string_view folders = variable != nullptr ? variable : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const std::size_t colon = folders.find(':');
+    std::string folder(folders.substr(0, colon));
+    if (folder.empty()) folder = ".";
+    const std::string candidate = folder + "/" + std::string(name);
+    if (IsRunnableFile(candidate)) return candidate;
+    if (colon == std::string_view::npos) return "";
+    folders.remove_prefix(colon + 1);
+  }
+}
+
+void WaitFor(pid_t child) {
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+void DesktopShellOpener::Open(const std::string& path) {
+  // Everything the children need is prepared here: between fork and exec only
+  // async-signal-safe calls are allowed, and the window's process has threads.
+  std::vector<std::string> arguments;
+  if (IsRunnableFile(path)) {
+    arguments = {path};
+  } else {
+    std::string opener = FindInPath("xdg-open");
+    if (opener.empty()) return;
+    arguments = {opener, path};
+  }
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null_device < 0) return;
+
+  // Two forks: the middle process exits at once and is reaped here, so the program is
+  // adopted by init and never becomes our zombie, however long it runs.
+  const pid_t middle = fork();
+  if (middle == 0) {
+    setsid();
+    if (fork() == 0) {
+      dup2(null_device, STDIN_FILENO);
+      dup2(null_device, STDOUT_FILENO);
+      dup2(null_device, STDERR_FILENO);
+      close_range(3, ~0U, 0);
+      execve(argv[0], argv.data(), environ);
+      _exit(127);
+    }
+    _exit(0);
+  }
+  close(null_device);
+  if (middle > 0) WaitFor(middle);
+}
+
+}  // namespace dazizud

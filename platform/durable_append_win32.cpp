@@ -1,0 +1,93 @@
+#include "platform/durable_append.h"
+
+#include <windows.h>
+
+#include "base/errors.h"
+#include "platform/system_message.h"
+
+namespace dazizud {
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  return wide;
+}
+
+FileCreateError CreateError(const std::string& path, DWORD code) {
+  return FileCreateError("Cannot create file \"" + path + "\". " + SystemMessage(static_cast<int>(code)));
+}
+
+InOutError WriteError(const std::string& path, DWORD code) {
+  return InOutError("Cannot write file \"" + path + "\". " + SystemMessage(static_cast<int>(code)),
+                    static_cast<int>(code));
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+void AppendLineDurably(const std::string& path, std::string_view line, const std::string& roll_over_path,
+                       std::uint64_t roll_over_bytes) {
+  const std::wstring wide_path = Wide(path);
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  if (GetFileAttributesExW(wide_path.c_str(), GetFileExInfoStandard, &before) &&
+      (before.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    const std::uint64_t size = (static_cast<std::uint64_t>(before.nFileSizeHigh) << 32) | before.nFileSizeLow;
+    if (size > roll_over_bytes &&
+        !MoveFileExW(wide_path.c_str(), Wide(roll_over_path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      throw CreateError(path, GetLastError());
+    }
+  }
+  Handle file(CreateFileW(wide_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) throw CreateError(path, GetLastError());
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size)) throw CreateError(path, GetLastError());
+
+  std::string record;
+  record.reserve(line.size() + 2);
+  if (size.QuadPart > 0) {
+    LARGE_INTEGER last{};
+    last.QuadPart = size.QuadPart - 1;
+    char byte = '\n';
+    DWORD read = 0;
+    if (SetFilePointerEx(file.get(), last, nullptr, FILE_BEGIN) && ReadFile(file.get(), &byte, 1, &read, nullptr) &&
+        read == 1 && byte != '\n') {
+      record += '\n';
+    }
+  }
+  record.append(line);
+  record += '\n';
+  LARGE_INTEGER end{};
+  if (!SetFilePointerEx(file.get(), end, nullptr, FILE_END)) throw WriteError(path, GetLastError());
+  std::string_view rest = record;
+  while (!rest.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(file.get(), rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr)) {
+      throw WriteError(path, GetLastError());
+    }
+    rest.remove_prefix(written);
+  }
+  if (!FlushFileBuffers(file.get())) throw WriteError(path, GetLastError());
+}
+
+}  // namespace dazizud

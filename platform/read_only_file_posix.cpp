@@ -1,0 +1,70 @@
+#include "platform/read_only_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/errors.h"
+#include "platform/system_message.h"
+
+namespace dazizud {
+
+ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)) {
+  // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one forever.
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int code = errno;
+    throw FileOpenError(CannotOpenFileMessage(path_, code), code);
+  }
+  struct stat status {};
+  int refusal = 0;
+  if (::fstat(fd, &status) != 0) {
+    refusal = errno;
+  } else if (S_ISDIR(status.st_mode)) {
+    refusal = EISDIR;
+  } else if (!S_ISREG(status.st_mode)) {
+    // A device or FIFO has no end to rely on; only regular files hold documents and settings.
+    refusal = EINVAL;
+  }
+  if (refusal != 0) {
+    ::close(fd);
+    throw FileOpenError(CannotOpenFileMessage(path_, refusal), refusal);
+  }
+  size_ = static_cast<std::uint64_t>(status.st_size);
+  handle_ = fd;
+}
+
+ReadOnlyFile::~ReadOnlyFile() { ::close(static_cast<int>(handle_)); }
+
+std::size_t ReadOnlyFile::Read(unsigned char* buffer, std::size_t size) {
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t got = ::read(static_cast<int>(handle_), buffer + filled, size - filled);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
+      throw InOutError("Cannot read file \"" + path_ + "\". " + SystemMessage(code), code);
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  return filled;
+}
+
+std::string ReadOnlyFile::ReadRest() {
+  std::string bytes;
+  // One byte more than the size read at open shows at once whether the file has grown.
+  std::size_t chunk = static_cast<std::size_t>(size_) + 1;
+  for (;;) {
+    const std::size_t start = bytes.size();
+    bytes.resize(start + chunk);
+    const std::size_t got = Read(reinterpret_cast<unsigned char*>(bytes.data() + start), chunk);
+    bytes.resize(start + got);
+    if (got < chunk) return bytes;
+    chunk = 64 * 1024;
+  }
+}
+
+}  // namespace dazizud

@@ -1,0 +1,47 @@
+#include "platform/run_lock.h"
+
+#include <windows.h>
+
+#include "base/errors.h"
+#include "platform/system_message.h"
+
+namespace dazizud {
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  return wide;
+}
+
+}  // namespace
+
+std::unique_ptr<RunLock> RunLock::TryTake(const std::string& path) {
+  // Others may open the file (a support person reading the folder); only the byte-range lock
+  // is exclusive. The system drops it when the handle closes or the process ends.
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    throw FileCreateError("Cannot create file \"" + path + "\". " + SystemMessage(static_cast<int>(code)));
+  }
+  OVERLAPPED whole{};
+  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+    const DWORD code = GetLastError();
+    CloseHandle(file);
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return nullptr;
+    throw FileCreateError("Cannot create file \"" + path + "\". " + SystemMessage(static_cast<int>(code)));
+  }
+  return std::unique_ptr<RunLock>(new RunLock(reinterpret_cast<std::intptr_t>(file)));
+}
+
+RunLock::~RunLock() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+
+}  // namespace dazizud

@@ -1,0 +1,226 @@
+// The send journal's lines, what a later start reads from them, and the roll-over that keeps
+// it bounded.
+#include "run/send_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace dazizud {
+namespace {
+
+using testing::TempDir;
+using State = PastSubmission::State;
+
+constexpr const char* kUuid = "5C0FFEE0-1234-4ABC-8DEF-0123456789AB";
+
+JournalEntry Entry(const std::string& time, JournalEvent event, const std::string& uuid = kUuid) {
+  JournalEntry entry;
+  entry.time = time;
+  entry.event = event;
+  entry.subject = {uuid, "VLM2024000000011", "VLM2024000000011"};
+  return entry;
+}
+
+TEST(JournalTime, WritesTheLocalTimeWithItsOffset) {
+  struct Case {
+    LocalTime time;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{2021, 3, 10, 14, 5, 9, 7, 3 * 3600}, "2021-03-10T14:05:09+03:00"},
+      {{2021, 3, 10, 11, 5, 9, 999, 0}, "2021-03-10T11:05:09+00:00"},
+      {{2021, 3, 10, 7, 35, 9, 0, -(3 * 3600 + 30 * 60)}, "2021-03-10T07:35:09-03:30"},
+      {{1999, 12, 31, 23, 59, 59, 0, 5 * 3600 + 45 * 60 + 7}, "1999-12-31T23:59:59+05:45"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(JournalTime(c.time), c.expected);
+  }
+}
+
+TEST(FormatJournalLine, FieldsAreTabSeparatedAndValuesStayOnTheirLine) {
+  struct Case {
+    const char* name;
+    JournalEntry entry;
+    std::string expected;
+  };
+  JournalEntry rejected = Entry("2021-03-10T14:05:09+03:00", JournalEvent::Rejected);
+  rejected.code = "11103";
+  rejected.note = "daha önce gönderilmiş";
+  JournalEntry hostile = Entry("2021-03-10T14:05:09+03:00", JournalEvent::AnswerLost, "A\tB\nC");
+  hostile.note = "line one\r\nline two\x7f";
+  JournalEntry long_note = Entry("t", JournalEvent::OutcomeUnknown);
+  long_note.note = std::string(kJournalValueLimit - 1, 'x') + "ş";  // the letter would straddle the limit
+  const Case cases[] = {
+      {"started", Entry("2021-03-10T14:05:09+03:00", JournalEvent::SubmissionStarted),
+       "2021-03-10T14:05:09+03:00\tsubmission-started\tUUID=5C0FFEE0-1234-4ABC-8DEF-0123456789AB"
+       "\tID=VLM2024000000011\tinvoice=VLM2024000000011"},
+      {"rejected with code and note", rejected,
+       "2021-03-10T14:05:09+03:00\trejected\tUUID=5C0FFEE0-1234-4ABC-8DEF-0123456789AB"
+       "\tID=VLM2024000000011\tinvoice=VLM2024000000011\tcode=11103\tnote=daha önce gönderilmiş"},
+      {"control characters become spaces", hostile,
+       "2021-03-10T14:05:09+03:00\tanswer-lost\tUUID=A B C\tID=VLM2024000000011\tinvoice=VLM2024000000011"
+       "\tnote=line one  line two "},
+      {"a long value is cut before a letter", long_note,
+       "t\toutcome-unknown\tUUID=5C0FFEE0-1234-4ABC-8DEF-0123456789AB\tID=VLM2024000000011"
+       "\tinvoice=VLM2024000000011\tnote=" + std::string(kJournalValueLimit - 1, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FormatJournalLine(c.entry), c.expected);
+  }
+}
+
+TEST(ParseJournalLine, ReadsWhatFormatWritesAndSkipsWhatIsNoEntry) {
+  JournalEntry full = Entry("2021-03-10T14:05:09+03:00", JournalEvent::Rejected);
+  full.code = "11104";
+  full.note = "Gecersiz alias";
+  for (JournalEvent event : {JournalEvent::SubmissionStarted, JournalEvent::Accepted, JournalEvent::Rejected,
+                             JournalEvent::AnswerLost, JournalEvent::PdfStored, JournalEvent::DocumentDeleted,
+                             JournalEvent::Recovered, JournalEvent::OutcomeUnknown}) {
+    full.event = event;
+    SCOPED_TRACE(std::string(JournalEventName(event)));
+    const std::optional<JournalEntry> parsed = ParseJournalLine(FormatJournalLine(full));
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->time, full.time);
+    EXPECT_EQ(parsed->event, event);
+    EXPECT_EQ(parsed->subject.uuid, full.subject.uuid);
+    EXPECT_EQ(parsed->subject.id, full.subject.id);
+    EXPECT_EQ(parsed->subject.invoice_number, full.subject.invoice_number);
+    EXPECT_EQ(parsed->code, "11104");
+    EXPECT_EQ(parsed->note, "Gecersiz alias");
+  }
+
+  struct Case {
+    const char* line;
+    bool entry;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"2021-03-10T14:05:09+03:00", false},
+      {"2021-03-10T14:05:09+03:00\tsubmission-sta", false},  // torn by a crash
+      {"2021-03-10T14:05:09+03:00\tsent-twice\tUUID=X", false},
+      {"2021-03-10T14:05:09+03:00\taccepted\tID=1\tinvoice=1", false},  // no UUID
+      {"2021-03-10T14:05:09+03:00\taccepted\tUUID=X", true},
+      {"2021-03-10T14:05:09+03:00\taccepted\tinvoice=1\tfuture=yes\tUUID=X", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(ParseJournalLine(c.line).has_value(), c.entry);
+  }
+}
+
+TEST(PastSubmissionOf, FoldsTheEventsOfOneInvoice) {
+  using E = JournalEvent;
+  struct Case {
+    const char* name;
+    std::vector<JournalEntry> entries;
+    State state;
+    bool finished;
+    const char* day;
+  };
+  const std::string other = "00000000-0000-4000-8000-000000000001";
+  const Case cases[] = {
+      {"no journal", {}, State::None, false, ""},
+      {"another invoice only", {Entry("2024-05-17T10:00:00+03:00", E::Accepted, other)}, State::None, false, ""},
+      {"killed after the start", {Entry("2024-05-17T23:59:58+03:00", E::SubmissionStarted)}, State::Unknown, false,
+       "2024-05-17"},
+      {"answer lost, not found",
+       {Entry("2024-05-17T23:59:58+03:00", E::SubmissionStarted), Entry("2024-05-18T00:00:30+03:00", E::AnswerLost),
+        Entry("2024-05-18T00:00:31+03:00", E::OutcomeUnknown)},
+       State::Unknown, false, "2024-05-17"},
+      {"rejected", {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:00:01+03:00", E::Rejected)},
+       State::Rejected, false, "2024-05-17"},
+      {"rejected, then submitted again and killed",
+       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:00:01+03:00", E::Rejected),
+        Entry("2024-05-19T08:00:00+03:00", E::SubmissionStarted)},
+       State::Unknown, false, "2024-05-19"},
+      {"accepted, PDF not fetched",
+       {Entry("2024-05-17T23:59:59+03:00", E::SubmissionStarted), Entry("2024-05-18T00:00:01+03:00", E::Accepted)},
+       State::Accepted, false, "2024-05-17"},
+      {"acceptance is final",
+       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:00:01+03:00", E::Accepted),
+        Entry("2024-05-17T10:05:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:05:01+03:00", E::Rejected),
+        Entry("2024-05-17T10:05:02+03:00", E::OutcomeUnknown)},
+       State::Accepted, false, "2024-05-17"},
+      {"finished",
+       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:00:01+03:00", E::Accepted),
+        Entry("2024-05-17T10:00:02+03:00", E::PdfStored), Entry("2024-05-17T10:00:03+03:00", E::DocumentDeleted)},
+       State::Accepted, true, "2024-05-17"},
+      {"recovered by a later start",
+       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:00:09+03:00", E::AnswerLost),
+        Entry("2024-05-17T10:00:10+03:00", E::OutcomeUnknown), Entry("2024-05-18T09:00:00+03:00", E::Recovered)},
+       State::Accepted, false, "2024-05-17"},
+      {"UUID letter case ignored",
+       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted, "5c0ffee0-1234-4abc-8def-0123456789ab")},
+       State::Unknown, false, "2024-05-17"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PastSubmission past = PastSubmissionOf(c.entries, kUuid);
+    EXPECT_EQ(past.state, c.state);
+    EXPECT_EQ(past.finished, c.finished);
+    EXPECT_EQ(past.submission_day, c.day);
+  }
+}
+
+TEST(SendJournal, AppendsLinesAndReadsOldThenCurrent) {
+  TempDir dir;
+  const SendJournal journal(dir.Path());
+  EXPECT_TRUE(journal.Entries().empty());
+  journal.Write(Entry("2024-05-17T10:00:00+03:00", JournalEvent::SubmissionStarted));
+  journal.Write(Entry("2024-05-17T10:00:01+03:00", JournalEvent::Accepted));
+  EXPECT_EQ(dir.Read("dazizud-journal.txt"),
+            FormatJournalLine(Entry("2024-05-17T10:00:00+03:00", JournalEvent::SubmissionStarted)) + "\n" +
+                FormatJournalLine(Entry("2024-05-17T10:00:01+03:00", JournalEvent::Accepted)) + "\n");
+  // A line torn by a crash is closed before the next one, and skipped when read.
+  dir.Write("dazizud-journal.txt", dir.Read("dazizud-journal.txt") + "2024-05-17T10:00:02+03:00\tpdf-st");
+  journal.Write(Entry("2024-05-17T10:00:03+03:00", JournalEvent::DocumentDeleted));
+  dir.Write("dazizud-journal.old.txt",
+            FormatJournalLine(Entry("2024-05-16T09:00:00+03:00", JournalEvent::Rejected)) + "\r\n");
+  const std::vector<JournalEntry> entries = journal.Entries();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].event, JournalEvent::Rejected);
+  EXPECT_EQ(entries[1].event, JournalEvent::SubmissionStarted);
+  EXPECT_EQ(entries[2].event, JournalEvent::Accepted);
+  EXPECT_EQ(entries[3].event, JournalEvent::DocumentDeleted);
+}
+
+TEST(SendJournal, RollsOverPastOneMebibyteKeepingOneOlderFile) {
+  struct Case {
+    std::size_t current_bytes;
+    bool rolls_over;
+  };
+  const Case cases[] = {{0, false}, {kJournalRollOverBytes, false}, {kJournalRollOverBytes + 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current_bytes);
+    TempDir dir;
+    const SendJournal journal(dir.Path());
+    dir.Write("dazizud-journal.old.txt", "oldest\n");
+    const std::string current = c.current_bytes == 0 ? std::string() : std::string(c.current_bytes - 1, 'a') + "\n";
+    if (c.current_bytes > 0) dir.Write("dazizud-journal.txt", current);
+    const JournalEntry entry = Entry("2024-05-17T10:00:00+03:00", JournalEvent::SubmissionStarted);
+    journal.Write(entry);
+    if (c.rolls_over) {
+      EXPECT_EQ(dir.Read("dazizud-journal.old.txt"), current);
+      EXPECT_EQ(dir.Read("dazizud-journal.txt"), FormatJournalLine(entry) + "\n");
+    } else {
+      EXPECT_EQ(dir.Read("dazizud-journal.old.txt"), "oldest\n");
+      EXPECT_EQ(dir.Read("dazizud-journal.txt"), current + FormatJournalLine(entry) + "\n");
+    }
+  }
+}
+
+TEST(SendJournal, WriteFailsWhenTheJournalCannotBeCreated) {
+  TempDir dir;
+  dir.MakeDir("dazizud-journal.txt");
+  EXPECT_ANY_THROW(SendJournal(dir.Path()).Write(Entry("t", JournalEvent::SubmissionStarted)));
+  EXPECT_ANY_THROW(SendJournal(dir.File("missing")).Write(Entry("t", JournalEvent::SubmissionStarted)));
+}
+
+}  // namespace
+}  // namespace dazizud
