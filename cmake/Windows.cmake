@@ -38,5 +38,22 @@ add_library(dazizud_win_service STATIC
   service/winhttp_support_win32.cpp
 )
 target_include_directories(dazizud_win_service PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(dazizud_win_service PUBLIC dazizud_win_text winhttp crypt32)
+target_link_libraries(dazizud_win_service PUBLIC dazizud_win_text winhttp crypt32 ws2_32)
 dazizud_warnings(dazizud_win_service)
+
+# What the tests share: the stand-in (started through dazizud-standin-launcher on Linux) and
+# its files, the private CA's folder.
+if(DAZIZUD_BUILD_TESTS)
+  add_library(dazizud_win_test_support STATIC
+    tests/support/standin_files.cpp
+    tests/support/standin_process_win32.cpp
+  )
+  target_include_directories(dazizud_win_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(dazizud_win_test_support PUBLIC ws2_32)
+  dazizud_warnings(dazizud_win_test_support)
+
+  # Each case starts stand-ins of its own, so the cases may run side by side.
+  dazizud_win_test(soap_http_transport_test
+    SOURCES service/soap_http_transport_winhttp_test.cpp
+    LIBRARIES dazizud_win_service dazizud_win_test_support)
+endif()

@@ -2,6 +2,10 @@
 # Runs the Windows unit tests of build-win/ under wine (build them first with
 # scripts/windows-build.sh). Extra arguments go to ctest, e.g. -R SoapHttpTransport.
 #
+# The tests talk to the Linux stand-in integrator: dazizud-standin-launcher, from the Linux
+# build in ${DAZIZUD_LINUX_BUILD:-build}/ (built here when missing), starts one for each test
+# that asks, with a private certificate authority made for this run.
+#
 # wine runs in a private prefix made for this run and removed afterwards, with one wineserver
 # kept alive for the whole stage: a cold wine start costs seconds, a warm one a tenth of a
 # second. The Turkish locale gives the system code page 1254 (GetACP), as on a Turkish
@@ -18,12 +22,28 @@ export LANG=tr_TR.UTF-8
 export TZ=Europe/Istanbul
 unset DISPLAY  # nothing here needs a window
 
+launcher_pid=""
 finish() {
+  [ -z "$launcher_pid" ] || kill "$launcher_pid" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   rm -rf "$stage"
 }
 trap finish EXIT
+
+linux_build="${DAZIZUD_LINUX_BUILD:-build}"
+[ -f "$linux_build/CMakeCache.txt" ] || cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$linux_build" --target dazizud-standin-launcher -j"$(nproc)" >/dev/null
+coproc launcher { exec "$linux_build/tests/support/dazizud-standin-launcher"; }
+launcher_pid=$launcher_PID
+read -r ready <&"${launcher[0]}"
+case "$ready" in
+  "READY port="*) ;;
+  *) echo "dazizud-standin-launcher did not start: $ready" >&2; exit 1 ;;
+esac
+ready="${ready#READY port=}"
+export DAZIZUD_STANDIN_LAUNCHER="${ready%% *}"
+export DAZIZUD_TEST_CA="${ready#* ca=}"
 
 started=$(date +%s%N)
 mkdir -p "$WINEPREFIX"

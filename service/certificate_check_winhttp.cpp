@@ -1,5 +1,10 @@
 #include "service/certificate_check_winhttp.h"
 
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +65,74 @@ bool AllowsTlsServer(PCCERT_CONTEXT certificate) {
     if ((key_usage[0] & allows) == 0) return false;
   }
   return true;
+}
+
+bool EqualsIgnoringAsciiCase(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// "*.example.com" covers exactly one further label on the left, never a bare IP address.
+bool DnsNameMatches(std::wstring_view pattern, std::wstring_view host) {
+  if (pattern.starts_with(L"*.")) {
+    const size_t dot = host.find(L'.');
+    return dot != std::wstring_view::npos && dot > 0 && EqualsIgnoringAsciiCase(pattern.substr(1), host.substr(dot));
+  }
+  return EqualsIgnoringAsciiCase(pattern, host);
+}
+
+// The host's address when it is an IPv4 or IPv6 literal ("[::1]" as WinHTTP gives it too).
+std::optional<std::vector<BYTE>> IpAddressOf(std::wstring host) {
+  if (host.size() > 2 && host.front() == L'[' && host.back() == L']') host = host.substr(1, host.size() - 2);
+  IN_ADDR v4{};
+  IN6_ADDR v6{};
+  if (InetPtonW(AF_INET, host.c_str(), &v4) == 1) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(&v4);
+    return std::vector<BYTE>(bytes, bytes + 4);
+  }
+  if (InetPtonW(AF_INET6, host.c_str(), &v6) == 1) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(&v6);
+    return std::vector<BYTE>(bytes, bytes + 16);
+  }
+  return std::nullopt;
+}
+
+// The name check as TLS clients make it: the subject alternative names (DNS names, or IP
+// addresses for an address), and the common name only when the certificate has no DNS name.
+// Done here rather than by the SSL policy, which not every system applies to IP addresses.
+bool IssuedFor(PCCERT_CONTEXT certificate, const std::wstring& host) {
+  const std::optional<std::vector<BYTE>> address = IpAddressOf(host);
+  bool has_dns_name = false;
+  const CERT_EXTENSION* extension = CertFindExtension(szOID_SUBJECT_ALT_NAME2, certificate->pCertInfo->cExtension,
+                                                     certificate->pCertInfo->rgExtension);
+  if (extension != nullptr) {
+    CERT_ALT_NAME_INFO* names = nullptr;
+    DWORD size = 0;
+    if (CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME, extension->Value.pbData, extension->Value.cbData,
+                            CRYPT_DECODE_ALLOC_FLAG, nullptr, &names, &size)) {
+      bool matched = false;
+      for (DWORD i = 0; i < names->cAltEntry && !matched; ++i) {
+        const CERT_ALT_NAME_ENTRY& entry = names->rgAltEntry[i];
+        if (entry.dwAltNameChoice == CERT_ALT_NAME_DNS_NAME) {
+          has_dns_name = true;
+          matched = !address && DnsNameMatches(entry.pwszDNSName, host);
+        } else if (entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS && address) {
+          matched = entry.IPAddress.cbData == address->size() &&
+                    std::equal(address->begin(), address->end(), entry.IPAddress.pbData);
+        }
+      }
+      LocalFree(names);
+      if (matched) return true;
+    }
+  }
+  if (has_dns_name || address) return false;
+  wchar_t common_name[256] = {};
+  CertGetNameStringW(certificate, CERT_NAME_ATTR_TYPE, 0, const_cast<char*>(szOID_COMMON_NAME), common_name, 256);
+  return common_name[0] != L'\0' && DnsNameMatches(common_name, host);
 }
 
 DWORD PolicyErrorToWinHttp(DWORD policy_error) {
@@ -150,7 +223,10 @@ DWORD CheckServerCertificate(HINTERNET request, const std::wstring& host, HCERTS
     return ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE;
   }
 
-  DWORD forgiven = accept_invalid ? kWaivedChecks : 0;
+  if (!accept_invalid && !IssuedFor(server.get(), host)) return ERROR_WINHTTP_SECURE_CERT_CN_INVALID;
+
+  // The name is judged above; the policy judges the rest.
+  DWORD forgiven = (accept_invalid ? kWaivedChecks : 0) | SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
   // An authority from the installation's file is as good as one from the store: the store
   // knows nothing of it, so its "untrusted root" is forgiven when the chain ends there.
   if (chain->cChain > 0 && chain->rgpChain[0]->cElement > 0 &&

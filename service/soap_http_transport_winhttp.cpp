@@ -7,13 +7,14 @@
 // then send the body, which is how an authority from the installation's own file is trusted
 // and how a server that fails the check never receives the invoice. It follows the system's
 // proxy settings and the certificate store that the machine's administrator manages.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "service/certificate_check_winhttp.h"
-#include "service/new_soap_http_transport.h"
+#include "service/soap_http_transport.h"
 #include "service/winhttp_support_win32.h"
 
 namespace dazizud {
@@ -89,8 +90,13 @@ class WinHttpTransport : public SoapTransport {
   void SetUseUTF8InHeader(bool use) override { use_utf8_in_header_ = use; }
   void SetFreshConnection(bool fresh) override { fresh_connection_ = fresh; }
   void Execute(const std::string& data_msg, std::string& resp) override;
+  // Sets a flag that the exchange looks at between its steps (before the request, after the
+  // headers, between body pieces and reads): a blocked WinHTTP call cannot be interrupted
+  // from another thread everywhere (not under wine), so it ends at its time-out at the latest.
+  void Abort() override { abort_requested_.store(true); }
 
  private:
+  void CheckAbort();
   HINTERNET OpenRequest(bool fresh);
   void SendRequest(HINTERNET request, const std::string& data_msg);
   void ReceiveAnswer(HINTERNET request, std::string& resp);
@@ -111,6 +117,7 @@ class WinHttpTransport : public SoapTransport {
   std::string soap_action_;
   bool use_utf8_in_header_ = true;
   bool fresh_connection_ = false;
+  std::atomic<bool> abort_requested_{false};
 
   // Kept between exchanges: WinHTTP keeps the connections of a session alive.
   Internet session_;
@@ -168,6 +175,7 @@ void WinHttpTransport::Execute(const std::string& data_msg, std::string& resp) {
       Fail(error);
     }
   }
+  CheckAbort();
   HINTERNET request = OpenRequest(fresh);
   SendRequest(request, data_msg);
   ReceiveAnswer(request, resp);
@@ -180,9 +188,11 @@ HINTERNET WinHttpTransport::OpenRequest(bool fresh) {
   request_.reset();
   HINTERNET connection = nullptr;
   if (fresh) {
-    // A session of its own: its connection is new, is never offered to another request and
-    // closes with the session, so the stack cannot silently send this request a second time
-    // on a kept connection that died.
+    // A session of its own: WinHTTP keeps connections per session, so this request gets a
+    // new connection, never offered to another request and closed with the session, and the
+    // stack cannot silently send it a second time on a kept connection that died.
+    // (wine pools connections for the whole process instead, so under wine the request may
+    // ride the kept connection; wine does not resend it either.)
     own_session_.reset(OpenSession());
     if (!own_session_) Fail(GetLastError());
     own_connection_.reset(WinHttpConnect(own_session_.get(), host_.c_str(), port_, 0));
@@ -207,6 +217,11 @@ HINTERNET WinHttpTransport::OpenRequest(bool fresh) {
   const int connect_ms = static_cast<int>(settings_.connect_timeout * 1000);
   const int stall_ms = static_cast<int>(settings_.stall_timeout * 1000);
   if (!WinHttpSetTimeouts(request, connect_ms, connect_ms, stall_ms, stall_ms)) Fail(GetLastError());
+  // The wait for the answer's headers has a time-out of its own (90 s on Windows, none under wine).
+  DWORD response_ms = static_cast<DWORD>(stall_ms);
+  if (!WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms, sizeof response_ms)) {
+    Fail(GetLastError());
+  }
 
   // No redirect followed, no cookie or credential sent: one request, exactly as built.
   DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
@@ -243,6 +258,7 @@ void WinHttpTransport::SendRequest(HINTERNET request, const std::string& data_ms
                           static_cast<DWORD>(data_msg.size()), 0)) {
     Fail(GetLastError());
   }
+  CheckAbort();
   if (secure_) {
     const DWORD verdict = winhttp::CheckServerCertificate(request, host_, trusted_.get(),
                                                           settings_.accept_invalid_certificates);
@@ -251,6 +267,7 @@ void WinHttpTransport::SendRequest(HINTERNET request, const std::string& data_ms
   size_t sent = 0;
   while (sent < data_msg.size()) {
     const DWORD piece = static_cast<DWORD>(std::min(kPieceBytes, data_msg.size() - sent));
+    CheckAbort();
     DWORD written = 0;
     if (!WinHttpWriteData(request, data_msg.data() + sent, piece, &written)) Fail(GetLastError());
     if (written == 0) Fail("Invalid HTTP Request: Length is 0", ERROR_WINHTTP_INTERNAL_ERROR);
@@ -281,6 +298,7 @@ void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& resp) {
   }
   std::uint64_t received = 0;
   for (;;) {
+    CheckAbort();
     DWORD available = 0;
     if (!WinHttpQueryDataAvailable(request, &available)) Fail(GetLastError());
     if (available == 0) break;
@@ -304,6 +322,12 @@ void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& resp) {
   }
 }
 
+void WinHttpTransport::CheckAbort() {
+  if (!abort_requested_.exchange(false)) return;
+  Disconnect();
+  throw EAbort();
+}
+
 void WinHttpTransport::Fail(DWORD code) { Fail(winhttp::ErrorText(code), code); }
 
 void WinHttpTransport::Fail(const std::string& what, DWORD code) {
@@ -313,6 +337,8 @@ void WinHttpTransport::Fail(const std::string& what, DWORD code) {
 }
 
 void WinHttpTransport::Disconnect() {
+  // Closing the session closes the connections it keeps (on Windows; wine keeps them for the
+  // process and drops only broken ones).
   request_.reset();
   own_connection_.reset();
   own_session_.reset();

@@ -37,7 +37,8 @@ std::wstring Widen(const std::string& utf8);
 std::string Narrow(const std::wstring& wide);
 
 // The message text of an error number, looked up in winhttp.dll's table and then the system's,
-// with CR and LF removed from its end; empty when neither knows the number.
+// with CR and LF removed from its end; where neither has it, Windows' wording of the numbers
+// the transport meets; otherwise empty.
 std::string ErrorText(DWORD code);
 
 }  // namespace dazizud::winhttp
