@@ -25,6 +25,9 @@ namespace {
 
 constexpr std::size_t kLineTextCharacters = 40;
 
+// IID_IXmlReader: mingw-w64 declares it but has no library that defines it.
+constexpr GUID kXmlReaderInterface = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
+
 std::string LoadMessage(const std::string& reason, long line, const std::string& line_text) {
   return reason + "\r\nLine: " + std::to_string(line) + "\r\n" + line_text;
 }
@@ -343,7 +346,7 @@ std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader) {
 // read, and nothing is ever resolved outside the document.
 std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool force_utf8) {
   ComRef<IXmlReader> reader;
-  HRESULT result = CreateXmlReader(IID_IXmlReader, reinterpret_cast<void**>(reader.out()), nullptr);
+  HRESULT result = CreateXmlReader(kXmlReaderInterface, reinterpret_cast<void**>(reader.out()), nullptr);
   if (FAILED(result)) return LoadFailure{"The XML parser is not available (" + ReasonOf(static_cast<unsigned long>(result)) + ")", 0};
   reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
   reader->SetProperty(XmlReaderProperty_XmlResolver, 0);
