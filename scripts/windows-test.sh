@@ -31,6 +31,12 @@ finish() {
 }
 trap finish EXIT
 
+# wine takes the system code page (GetACP 1254) from LC_ALL, and the names of files from the
+# C library's locale: a Turkish UTF-8 locale compiled for this run keeps both right.
+mkdir -p "$stage/locale"
+localedef -i tr_TR -f UTF-8 "$stage/locale/tr_TR.UTF-8"
+export LOCPATH="$stage/locale" LC_ALL=tr_TR.UTF-8
+
 linux_build="${DAZIZUD_LINUX_BUILD:-build}"
 [ -f "$linux_build/CMakeCache.txt" ] || cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$linux_build" --target dazizud-standin-launcher -j"$(nproc)" >/dev/null
