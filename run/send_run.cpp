@@ -8,7 +8,9 @@
 #include "files/outbox.h"
 #include "files/output_files.h"
 #include "files/settings_file.h"
+#include "files/stale_temporaries.h"
 #include "platform/file_kind.h"
+#include "run/settings_values.h"
 #include "service/invoice_submission.h"
 #include "service/login.h"
 #include "service/pdf_retrieval.h"
@@ -60,7 +62,11 @@ SendRunOutcome SendSteps(RunContext& run) {
   // PDF outside the PDF folder stops the run, so no invoice is accepted whose PDF could not
   // be stored.
   const std::string lookup_switch = ReadReceiverFile(run.folder, form);
-  CheckInvoiceNumber(form.invoice_number);
+  CheckInvoiceNumber(run.folder, form.invoice_number);
+  // No value that a request cannot carry goes out; an unreadable working folder fails here;
+  // what a killed run left half-written goes.
+  CheckSettingsValues(form, run.deployment);
+  RemoveStaleTemporaries(run.folder, form.invoice_number);
 
   // 2. The login. A refused login is no failure: the integrator's refusal of the submission
   // shows it.
@@ -76,6 +82,8 @@ SendRunOutcome SendSteps(RunContext& run) {
     display.SetStatus(kNoDocumentStatus);
     return SendRunOutcome::NoDocument;
   }
+  // A link in the outbox to a file elsewhere is refused before that file is read.
+  CheckDocumentInsideOutbox(run.folder, form.document_path);
   ReadInvoiceIdentifiers(form.document_path, form.uuid, form.document_id);
 
   // 4. The receiver lookup, when the receiver file asks for it ("var", exactly: "Var" asks
@@ -112,9 +120,11 @@ SendRunOutcome SendSteps(RunContext& run) {
 
   // 6. The PDF, stored under the invoice number; its Base64 text goes through the hidden
   // buffer and is written as the buffer gives it back.
-  const PdfContent pdf = RetrieveInvoicePdf(session, login.result, form.invoice_number);
+  PdfContent pdf = RetrieveInvoicePdf(session, login.result, form.invoice_number);
   SaveWholeFile(run.folder.PdfPath(form.invoice_number), pdf.bytes);
-  display.StoreBufferText(pdf.base64);
+  // A PDF may be hundreds of megabytes: its bytes go once stored, its text moves on.
+  std::string().swap(pdf.bytes);
+  display.StoreBufferText(std::move(pdf.base64));
   WritePdfTextFile(run.folder.PdfTextFile(), display.BufferText());
   ReleaseBar(display);
   display.SetStatus(kSentStatus);

@@ -10,11 +10,11 @@ namespace dazizud {
 PdfContent RetrieveInvoicePdf(Session& session, const std::string& login_result, const std::string& invoice_number) {
   // One reading of the clock, so the stamp and the search day never straddle midnight.
   const LocalTime now = session.clock.Now();
-  const std::string answer = DecodeUtf8Strict(PostRequest(
+  std::string answer = TakeUtf8Strict(PostRequest(
       session, kGetInvoiceAction,
       GetInvoiceRequestText(login_result, NewTransactionId(session.guids), ActionDate(now), SearchDay(now),
                             invoice_number)));
-  return ExtractPdfContent(answer);
+  return TakePdfContent(std::move(answer));
 }
 
 }  // namespace dazizud
