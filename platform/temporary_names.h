@@ -22,15 +22,23 @@ inline std::string TemporaryNameFor(std::uint32_t random) {
   return std::string(kTemporaryPrefix) + digits + std::string(kTemporarySuffix);
 }
 
-// True only for names TemporaryNameFor makes.
-inline bool IsTemporaryName(std::string_view name) {
-  if (name.size() != kTemporaryNameLength || !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
-    return false;
-  }
-  for (const char c : name.substr(kTemporaryPrefix.size(), 8)) {
+inline bool IsLowerHex(std::string_view digits) {
+  for (const char c : digits) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
   return true;
+}
+
+// True only for names TemporaryNameFor makes, and for the names earlier versions of the
+// sender gave their temporaries: "." + the target's name + "." + 16 lower-case hex digits +
+// ".tmp" (which a run killed before an upgrade may have left).
+inline bool IsTemporaryName(std::string_view name) {
+  if (name.size() == kTemporaryNameLength && name.starts_with(kTemporaryPrefix) && name.ends_with(kTemporarySuffix)) {
+    return IsLowerHex(name.substr(kTemporaryPrefix.size(), 8));
+  }
+  constexpr std::size_t kEarlierTail = 1 + 16 + 4;  // "." + 16 hex + ".tmp"
+  return name.size() > 1 + kEarlierTail && name.front() == '.' && name.ends_with(kTemporarySuffix) &&
+         name[name.size() - kEarlierTail] == '.' && IsLowerHex(name.substr(name.size() - 20, 16));
 }
 
 }  // namespace dazizud
