@@ -14,9 +14,17 @@ std::string WithSlashes(std::string number) {
   return number;
 }
 
+// The text as a message may show it: a control character (a NUL would end the message) as "?".
+std::string Printable(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
+  return text;
+}
+
 [[noreturn]] void RefuseInvoiceNumber(const std::string& invoice_number, const std::string& reason) {
-  throw UnsafeInvoiceNumberError("Fatura numarası \"" + invoice_number + "\" kullanılamaz: " + reason +
-                                 ". Hiçbir şey gönderilmedi.");
+  throw UnsafeInvoiceNumberError("Fatura numarası \"" + Printable(invoice_number) + "\" kullanılamaz: " +
+                                 Printable(reason) + ". Hiçbir şey gönderilmedi.");
 }
 
 }  // namespace
