@@ -182,9 +182,9 @@ void TFrmDAzizud::StopStartTimer() { Timer2.stop(); }
 
 void TFrmDAzizud::StopTimer1() { Timer1.stop(); }
 
-void TFrmDAzizud::StoreBufferText(const std::string& text) { RE_Log2 = text; }
+void TFrmDAzizud::StoreBufferText(std::string text) { RE_Log2 = std::move(text); }
 
-std::string TFrmDAzizud::BufferText() const { return RE_Log2; }
+const std::string& TFrmDAzizud::BufferText() const { return RE_Log2; }
 
 std::string TFrmDAzizud::StatusText() const { return DurumMesaji->Text().toStdString(); }
 

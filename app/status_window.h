@@ -69,8 +69,8 @@ class TFrmDAzizud : public QWidget, public Display {
   void BusyCursorOff() override;
   void StopStartTimer() override;
   void StopTimer1() override;
-  void StoreBufferText(const std::string& text) override;
-  std::string BufferText() const override;
+  void StoreBufferText(std::string text) override;
+  const std::string& BufferText() const override;
 
   // What the window shows, for the front end's callers and the tests.
   std::string StatusText() const;
