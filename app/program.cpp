@@ -7,6 +7,8 @@
 #include "app/fonts.h"
 #include "app/send_engine.h"
 #include "app/status_window.h"
+#include "app/stop_request_watch.h"
+#include "app/stop_switch.h"
 #include "files/deployment_settings.h"
 #include "platform/install_folders.h"
 
@@ -33,14 +35,23 @@ int RunStatusWindowProgram(int argc, char** argv, const std::function<void(TFrmD
   // The send run lives in a module of its own, with libcurl, OpenSSL and libxml2 behind it; it
   // is loaded when the start timer ticks, three seconds after the window appeared, so loading
   // those libraries never delays the window's first paint.
+  // A stop request from the system (SIGTERM, SIGINT, SIGHUP) ends the run's exchange at once
+  // and closes the window: at once when no run is busy, else when the run has ended through
+  // its catch-all, its temporaries removed. The switch lives as long as the process, as the
+  // signal handlers do.
+  static StopSwitch stop;
   const std::string engine = SendEngineModulePath(ExecutableFolder());
   const TFrmDAzizud::SendRunHook send_run = [&](TFrmDAzizud& window) {
-    RunSendEngine(engine, window.Form(), window, window.Folder(), deployment);
+    RunSendEngine(engine, window.Form(), window, window.Folder(), deployment, &stop);
   };
 
   TFrmDAzizud FrmDAzizud(WorkingFolder(deployment.WorkingFolder), send_run);
   if (before_show) before_show(FrmDAzizud);
   FrmDAzizud.ShowMainWindow();
+  // Watched from the show on: before it, a stop request ends the process as the system's
+  // default does, with nothing started that would need to end cleanly.
+  StopRequestWatch stop_requests(stop);
+  QObject::connect(&stop_requests, &StopRequestWatch::stopRequested, &FrmDAzizud, &QWidget::close);
   QApplication::exec();
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/stop_switch.h"
 #include "files/deployment_settings.h"
 #include "files/working_folder.h"
 #include "run/display.h"
@@ -14,7 +15,7 @@
 
 namespace dazizud {
 
-inline constexpr unsigned kSendEngineInterface = 1;
+inline constexpr unsigned kSendEngineInterface = 2;
 inline constexpr const char* kSendEngineEntryName = "dazizud_send_engine_run";
 
 // What the window lends the run for its duration.
@@ -25,6 +26,7 @@ struct SendEngineRequest {
   const WorkingFolder* folder = nullptr;
   const DeploymentSettings* deployment = nullptr;
   std::string* failure = nullptr;  // receives why the run could not start
+  StopSwitch* stop = nullptr;       // the run's transport is attached to it; may be null
 };
 
 }  // namespace dazizud

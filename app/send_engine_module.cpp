@@ -25,6 +25,16 @@ extern "C" __attribute__((visibility("default"))) int dazizud_send_engine_run(co
     const std::unique_ptr<SoapTransport> transport = NewTransportFor(*request->deployment);
     RunContext run{*request->form, *request->display, *transport, clock, guids, opener, *request->folder,
                    *request->deployment};
+    // A stop request ends the exchange in progress (or the next one) with EAbort; the run
+    // then ends through its catch-all and removes its temporaries. Detached before the
+    // transport goes, however the run ends.
+    struct Attachment {
+      StopSwitch* stop;
+      ~Attachment() {
+        if (stop != nullptr) stop->Detach();
+      }
+    } attachment{request->stop};
+    if (attachment.stop != nullptr) attachment.stop->Attach(*transport);
     RunSend(run);  // never raises: every failure of the run ends on the display
     return 0;
   } catch (const std::exception& failure) {

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <exception>
 
 #include "app/bottom_bar.h"
 #include "app/busy_cursor.h"
@@ -17,6 +18,7 @@
 #include "app/logo_view.h"
 #include "app/native_title.h"
 #include "app/placement.h"
+#include "app/run_beside_events.h"
 #include "app/status_label.h"
 #include "run/error_text.h"
 #include "run/sender_settings.h"
@@ -141,50 +143,92 @@ void TFrmDAzizud::FormShow() {
 void TFrmDAzizud::Timer2Timer() { Btn_TestClick(); }
 
 void TFrmDAzizud::Btn_TestClick() {
-  if (send_run_) send_run_(*this);
+  if (!send_run_ || run_busy_) return;
+  // A run on the window's thread would freeze it until the run ends, and a long upload would
+  // have the desktop offer to kill the program in the middle of a submission.
+  run_busy_ = true;
+  std::exception_ptr failure;
+  try {
+    RunBesideEvents([this] { send_run_(*this); });
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  run_busy_ = false;
+  if (close_pending_) close();
+  if (failure) std::rethrow_exception(failure);
 }
 
-void TFrmDAzizud::pnlUygulaClick() { close(); }
+void TFrmDAzizud::pnlUygulaClick() {
+  if (run_busy_) return;
+  close();
+}
 
 void TFrmDAzizud::closeEvent(QCloseEvent* event) {
+  if (run_busy_) {
+    // Ending now would cut the run off half-way through a submission: close when it ends.
+    close_pending_ = true;
+    event->ignore();
+    return;
+  }
   // A close during the three-second wait ends the program without a run.
   Timer2.stop();
   event->accept();
 }
 
-void TFrmDAzizud::SetStatus(const std::string& text) { DurumMesaji->SetText(FromUtf8(text)); }
-
-void TFrmDAzizud::SetErrorText(const std::string& text) { RE_Log1->setPlainText(FromUtf8(text)); }
-
-void TFrmDAzizud::AppendErrorLine(const std::string& line) {
-  // The box's own text is the base: the user may have typed into it.
-  std::string box = ErrorText();
-  AppendLineToErrorText(box, line);
-  SetErrorText(box);
+void TFrmDAzizud::SetStatus(const std::string& text) {
+  CallOnThreadOf(*this, [&] { DurumMesaji->SetText(FromUtf8(text)); });
 }
 
-void TFrmDAzizud::EnableBar() { pnlUygula->setEnabled(true); }
+void TFrmDAzizud::SetErrorText(const std::string& text) {
+  CallOnThreadOf(*this, [&] { RE_Log1->setPlainText(FromUtf8(text)); });
+}
 
-void TFrmDAzizud::SetBarCaption(const std::string& caption) { pnlUygula->SetCaption(FromUtf8(caption)); }
+void TFrmDAzizud::AppendErrorLine(const std::string& line) {
+  CallOnThreadOf(*this, [&] {
+    // The box's own text is the base: the user may have typed into it.
+    std::string box = ErrorText();
+    AppendLineToErrorText(box, line);
+    RE_Log1->setPlainText(FromUtf8(box));
+  });
+}
+
+void TFrmDAzizud::EnableBar() {
+  CallOnThreadOf(*this, [&] { pnlUygula->setEnabled(true); });
+}
+
+void TFrmDAzizud::SetBarCaption(const std::string& caption) {
+  CallOnThreadOf(*this, [&] { pnlUygula->SetCaption(FromUtf8(caption)); });
+}
 
 void TFrmDAzizud::BusyCursorOn() {
-  ++busy_depth_;
-  QGuiApplication::setOverrideCursor(BusyCursor());
+  CallOnThreadOf(*this, [&] {
+    ++busy_depth_;
+    QGuiApplication::setOverrideCursor(BusyCursor());
+  });
 }
 
 void TFrmDAzizud::BusyCursorOff() {
-  if (busy_depth_ == 0) return;
-  --busy_depth_;
-  QGuiApplication::restoreOverrideCursor();
+  CallOnThreadOf(*this, [&] {
+    if (busy_depth_ == 0) return;
+    --busy_depth_;
+    QGuiApplication::restoreOverrideCursor();
+  });
 }
 
-void TFrmDAzizud::StopStartTimer() { Timer2.stop(); }
+void TFrmDAzizud::StopStartTimer() {
+  CallOnThreadOf(*this, [&] { Timer2.stop(); });
+}
 
-void TFrmDAzizud::StopTimer1() { Timer1.stop(); }
+void TFrmDAzizud::StopTimer1() {
+  CallOnThreadOf(*this, [&] { Timer1.stop(); });
+}
 
-void TFrmDAzizud::StoreBufferText(const std::string& text) { RE_Log2 = text; }
+void TFrmDAzizud::StoreBufferText(std::string text) {
+  CallOnThreadOf(*this, [&] { RE_Log2 = std::move(text); });
+}
 
-std::string TFrmDAzizud::BufferText() const { return RE_Log2; }
+// Only the run writes the buffer, and its write waited for the window's thread to finish it.
+const std::string& TFrmDAzizud::BufferText() const { return RE_Log2; }
 
 std::string TFrmDAzizud::StatusText() const { return DurumMesaji->Text().toStdString(); }
 

@@ -5,6 +5,12 @@
 // Life: construct (invisible, built-in logo, bar enabled without caption) -> ShowMainWindow
 // (FormShow, place, show) -> Timer2 ticks once after 3000 ms -> Btn_TestClick runs the
 // injected send run -> the user clicks the bar -> the window closes.
+//
+// The run holds the window from its start to its end: the tick returns only when the run
+// has ended, and no click is taken meanwhile. It runs on a thread of its own, though, so the
+// window keeps painting and answering the desktop; each display call the run makes is carried
+// to the window's thread and waits there, so the calls take effect one by one in the run's
+// order, exactly as the run makes them.
 #pragma once
 
 #include <QTimer>
@@ -53,13 +59,17 @@ class TFrmDAzizud : public QWidget, public Display {
   void FormShow();
   // Timer2's tick: calls Btn_TestClick.
   void Timer2Timer();
-  // The send run (the injected hook; RunSend in the program).
+  // The send run (the injected hook; RunSend in the program), on a thread of its own; returns
+  // when it has ended, processing the window's events meanwhile. A close request made during
+  // the run closes the window once the run has ended.
   void Btn_TestClick();
-  // The enabled bar's click: closes the window, which ends the program.
+  // The enabled bar's click: closes the window, which ends the program. Ignored while the run
+  // is busy (the run enables the bar before it ends).
   void pnlUygulaClick();
 
   // Display: each call changes the window's state, seen at the next repaint; the pointer
-  // changes at once.
+  // changes at once. Callable from the run's thread: the call is made on the window's thread
+  // and returns when it has been made.
   void SetStatus(const std::string& text) override;
   void SetErrorText(const std::string& text) override;
   void AppendErrorLine(const std::string& line) override;
@@ -69,8 +79,8 @@ class TFrmDAzizud : public QWidget, public Display {
   void BusyCursorOff() override;
   void StopStartTimer() override;
   void StopTimer1() override;
-  void StoreBufferText(const std::string& text) override;
-  std::string BufferText() const override;
+  void StoreBufferText(std::string text) override;
+  const std::string& BufferText() const override;
 
   // What the window shows, for the front end's callers and the tests.
   std::string StatusText() const;
@@ -78,6 +88,7 @@ class TFrmDAzizud : public QWidget, public Display {
   std::string BarCaption() const;
   bool BarEnabled() const;
   bool StartTimerActive() const { return Timer2.isActive(); }
+  bool RunBusy() const { return run_busy_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -100,6 +111,8 @@ class TFrmDAzizud : public QWidget, public Display {
   QTimer Timer1{this};  // children, so the tests find them by name
   QTimer Timer2{this};
   int busy_depth_ = 0;
+  bool run_busy_ = false;
+  bool close_pending_ = false;  // a close request came while the run was busy
 };
 
 }  // namespace dazizud

@@ -10,12 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/large_invoice.h"
 #include "bench/measured_child.h"
-#include "tests/support/invoice_fixture.h"
 #include "tests/support/send_installation.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
@@ -29,23 +28,6 @@ std::string Uuid(int serial) {
   char text[40];
   std::snprintf(text, sizeof text, "7B6A5948-3726-4150-8F9E-%012d", serial);
   return text;
-}
-
-// The small test invoice with an attachment of about `bytes` Base64 characters on one line.
-std::string LargeInvoice(const std::string& uuid, std::size_t bytes) {
-  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string attachment(bytes / 4 * 4, 'A');
-  std::mt19937 random(7);
-  for (char& c : attachment) c = kAlphabet[random() % 64];
-  std::string invoice = testing::SmallInvoice(uuid, kNumber);
-  const std::string reference =
-      "  <cac:AdditionalDocumentReference><cbc:ID>" + uuid +
-      "</cbc:ID><cbc:IssueDate>2024-05-17</cbc:IssueDate><cac:Attachment>"
-      "<cbc:EmbeddedDocumentBinaryObject characterSetCode=\"UTF-8\" encodingCode=\"Base64\" "
-      "filename=\"ek.pdf\" mimeCode=\"application/pdf\">" + attachment +
-      "</cbc:EmbeddedDocumentBinaryObject></cac:Attachment></cac:AdditionalDocumentReference>\n";
-  invoice.insert(invoice.find("  <cac:AccountingSupplierParty>"), reference);
-  return invoice;
 }
 
 double Median(std::vector<double> values) {
@@ -80,7 +62,7 @@ int main(int argc, char** argv) {
   std::size_t invoice_size = 0;
   std::vector<double> cpu, wall, rss;
   for (int i = 0; i < runs; ++i) {
-    const std::string invoice = LargeInvoice(Uuid(i + 1), megabytes << 20);
+    const std::string invoice = LargeInvoice(Uuid(i + 1), kNumber, megabytes << 20);
     invoice_size = invoice.size();
     install.Write("GonderilecekDAzizudlar/fatura.xml", invoice);
     const Measured m = RunMeasured({install.Executable()}, install.Environment());
@@ -92,7 +74,7 @@ int main(int argc, char** argv) {
 
   // The standard tools on the same document and the same request body.
   testing::TempDir dir;
-  dir.Write("invoice.xml", LargeInvoice(Uuid(runs), megabytes << 20));
+  dir.Write("invoice.xml", LargeInvoice(Uuid(runs), kNumber, megabytes << 20));
   std::string body;
   for (const testing::LoggedRequest& request : standin.Requests()) {
     if (request.body.find("<SendInvoiceRequest") != std::string::npos) body = request.body;

@@ -14,6 +14,22 @@ namespace dazizud {
 
 namespace {
 
+bool LooksLikeHttpProxy(std::string_view value) {
+  std::string lower(value);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (lower == "none") return true;
+  if (lower.find_first_of(" \t") != std::string::npos) return false;
+  std::string_view host = lower;
+  const std::size_t scheme_end = host.find("://");
+  if (scheme_end != std::string_view::npos) {
+    if (host.substr(0, scheme_end) != "http") return false;
+    host.remove_prefix(scheme_end + 3);
+  }
+  return !host.empty() && host.front() != ':' && host.front() != '/';
+}
+
 class DeploymentFile {
  public:
   DeploymentFile(std::string path, std::vector<std::string> lines) : path_(std::move(path)), lines_(std::move(lines)) {}
@@ -30,6 +46,16 @@ class DeploymentFile {
     if (!found) return;
     if (*found != "0" && *found != "1") Fail(key, "must be 0 or 1, not \"" + *found + "\"");
     value = *found == "1";
+  }
+
+  // Empty, "none" (any letter case), or an http proxy: "http://host[:port]" or "host[:port]".
+  void Proxy(std::string_view key, std::string& value) const {
+    const std::optional<std::string> found = FindSettingValue(lines_, key);
+    if (!found) return;
+    if (!found->empty() && !LooksLikeHttpProxy(*found)) {
+      Fail(key, "must be empty, none or an http:// proxy URL, not \"" + *found + "\"");
+    }
+    value = *found;
   }
 
   template <typename Number>
@@ -81,6 +107,8 @@ DeploymentSettings ReadDeploymentFile(const std::string& path, DeploymentSetting
   file.Text("ProductDomain", base.ProductDomain, true);
   file.Text("TrustedCertificates", base.TrustedCertificates, true);
   file.Flag("AcceptInvalidCertificates", base.AcceptInvalidCertificates);
+  file.Flag("AllowLegacyRenegotiation", base.AllowLegacyRenegotiation);
+  file.Proxy("Proxy", base.Proxy);
   file.Positive("ConnectTimeout", base.ConnectTimeout);
   file.Positive("StallTimeout", base.StallTimeout);
   file.Positive("MaxResponseBytes", base.MaxResponseBytes);

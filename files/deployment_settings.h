@@ -13,6 +13,8 @@ struct DeploymentSettings {
   std::string ProductDomain;        // HOSTNAME of the lookup and submission headers
   std::string TrustedCertificates;  // PEM file of extra authorities, may be empty
   bool AcceptInvalidCertificates = false;
+  bool AllowLegacyRenegotiation = false;  // TLS with servers that lack secure renegotiation
+  std::string Proxy;                      // empty: the system's; "none": direct; else its URL
   long ConnectTimeout = 30;  // seconds
   long StallTimeout = 120;   // seconds without a byte moving
   std::uint64_t MaxResponseBytes = 268435456;

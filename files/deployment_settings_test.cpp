@@ -89,6 +89,12 @@ TEST(DeploymentSettingsTest, BadValuesAndBadBytesNameTheFileAndTheKey) {
       {"StallTimeout=-5", "StallTimeout"},
       {"MaxResponseBytes=99999999999999999999999", "MaxResponseBytes"},
       {"AcceptInvalidCertificates=yes", "AcceptInvalidCertificates"},
+      {"AllowLegacyRenegotiation=2", "AllowLegacyRenegotiation"},
+      {"Proxy=socks5://127.0.0.1:1080", "Proxy"},
+      {"Proxy=https://proxy.example:3128", "Proxy"},
+      {"Proxy=http://", "Proxy"},
+      {"Proxy=:3128", "Proxy"},
+      {"Proxy=http://proxy example:3128", "Proxy"},
       {"WorkingFolder=", "WorkingFolder"},
       {"ServiceEndpoint=", "ServiceEndpoint"},
       {"ProductDomain=\xC3(", "not valid UTF-8"},
@@ -104,6 +110,31 @@ TEST(DeploymentSettingsTest, BadValuesAndBadBytesNameTheFileAndTheKey) {
       EXPECT_NE(message.find(dir.File("dazizud.ini")), std::string::npos) << message;
       EXPECT_NE(message.find(c.named), std::string::npos) << message;
     }
+  }
+}
+
+TEST(DeploymentSettingsTest, LegacyRenegotiationAndProxyAreRead) {
+  testing::TempDir dir;
+  const struct {
+    const char* content;
+    bool legacy;
+    const char* proxy;
+  } cases[] = {
+      {"", false, ""},
+      {"AllowLegacyRenegotiation=1", true, ""},
+      {"AllowLegacyRenegotiation=0\nProxy=none", false, "none"},
+      {"Proxy=NONE", false, "NONE"},
+      {"Proxy=http://proxy.example:3128", false, "http://proxy.example:3128"},
+      {"Proxy=HTTP://user:secret@proxy.example:3128", false, "HTTP://user:secret@proxy.example:3128"},
+      {"Proxy=proxy.example:8080", false, "proxy.example:8080"},
+      {"Proxy=", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    dir.Write("dazizud.ini", c.content);
+    const DeploymentSettings settings = ReadDeploymentFile(dir.File("dazizud.ini"), DeploymentSettings());
+    EXPECT_EQ(settings.AllowLegacyRenegotiation, c.legacy);
+    EXPECT_EQ(settings.Proxy, c.proxy);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/file_kind.h"
 #include "platform/folder_listing.h"
 
 namespace dazizud {
@@ -41,8 +42,9 @@ std::string PickOutboxDocument(const WorkingFolder& folder) {
   try {
     // Only names are read: no entry is opened or examined, so nothing in the outbox can block.
     names = ListFolderNames(outbox);
-  } catch (const FolderReadError&) {
-    // No outbox, or one we may not read: nothing to send, which the existence test then says.
+  } catch (const FolderReadError& error) {
+    // No outbox: nothing to send, which the existence test then says.
+    if (!error.missing()) throw;
   }
   std::optional<std::string> first;
   for (const std::string& name : names) {
@@ -50,6 +52,15 @@ std::string PickOutboxDocument(const WorkingFolder& folder) {
     if (!first || ListsBefore(name, *first)) first = name;
   }
   return outbox + "/" + first.value_or("");
+}
+
+void CheckDocumentInsideOutbox(const WorkingFolder& folder, const std::string& document_path) {
+  const std::optional<std::string> outbox = ResolvedPath(folder.Outbox());
+  const std::optional<std::string> document = ResolvedPath(document_path);
+  if (outbox && document && document->size() > outbox->size() + 1 && document->starts_with(*outbox + "/")) return;
+  throw OutboxDocumentError("Gönderilecek belge \"" + document_path +
+                            "\" GonderilecekDAzizudlar klasörünün dışındaki bir dosyaya bağlantı; "
+                            "yalnızca klasörün kendi dosyaları gönderilir. Hiçbir şey gönderilmedi.");
 }
 
 }  // namespace dazizud

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_kind.h"
+#include "platform/folder_listing.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unix_socket.h"
 
@@ -76,6 +77,78 @@ TEST(OutboxTest, MissingOutboxGivesTheOutboxPathWithASlash) {
   const WorkingFolder folder(dir.File("nothing-here"));
   EXPECT_EQ(PickOutboxDocument(folder), folder.Outbox() + "/");
   EXPECT_FALSE(IsRegularFile(PickOutboxDocument(folder)));
+}
+
+TEST(OutboxTest, AnOutboxThatCannotBeListedRaisesWithTheSystemsReason) {
+  const struct {
+    const char* what;
+    void (*make)(const testing::TempDir&);
+    const char* reason;
+  } cases[] = {
+      {"a file", [](const testing::TempDir& d) { d.Write("GonderilecekDAzizudlar", "x"); }, "Not a directory"},
+      {"a socket", [](const testing::TempDir& d) { ASSERT_TRUE(testing::MakeUnixSocket(d.File("GonderilecekDAzizudlar"))); },
+       "Not a directory"},
+      {"a link to a file",
+       [](const testing::TempDir& d) {
+         d.Write("target", "x");
+         ASSERT_EQ(symlink(d.File("target").c_str(), d.File("GonderilecekDAzizudlar").c_str()), 0);
+       },
+       "Not a directory"},
+      {"a link loop",
+       [](const testing::TempDir& d) {
+         ASSERT_EQ(symlink(d.File("GonderilecekDAzizudlar").c_str(), d.File("GonderilecekDAzizudlar").c_str()), 0);
+       },
+       "Too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    c.make(dir);
+    try {
+      PickOutboxDocument(WorkingFolder(dir.Path()));
+      ADD_FAILURE() << "no failure";
+    } catch (const FolderReadError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+      EXPECT_FALSE(error.missing());
+    }
+  }
+}
+
+TEST(OutboxTest, OnlyDocumentsInsideTheOutboxPass) {
+  testing::TempDir elsewhere;
+  elsewhere.Write("secret.xml", "<r/>");
+  testing::TempDir dir;
+  MakeOutbox(dir, {{"plain.xml", Kind::kFile}, {"prepared.txt", Kind::kFile}});
+  dir.MakeDir("GonderilecekDAzizudlar/sub");
+  dir.Write("GonderilecekDAzizudlar/sub/deep.txt", "<r/>");
+  dir.Write("beside.xml", "<r/>");
+  const std::string outbox = dir.File("GonderilecekDAzizudlar/");
+  ASSERT_EQ(symlink("prepared.txt", (outbox + "inside.xml").c_str()), 0);
+  ASSERT_EQ(symlink("sub/deep.txt", (outbox + "deeper.xml").c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.File("secret.xml").c_str(), (outbox + "outside.xml").c_str()), 0);
+  ASSERT_EQ(symlink("../beside.xml", (outbox + "up.xml").c_str()), 0);
+  ASSERT_EQ(symlink(".", (outbox + "self.xml").c_str()), 0);
+  const struct {
+    const char* name;
+    bool passes;
+  } cases[] = {
+      {"plain.xml", true}, {"inside.xml", true}, {"deeper.xml", true},
+      {"outside.xml", false}, {"up.xml", false}, {"self.xml", false},
+  };
+  const WorkingFolder folder(dir.Path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.passes) {
+      EXPECT_NO_THROW(CheckDocumentInsideOutbox(folder, outbox + c.name));
+    } else {
+      try {
+        CheckDocumentInsideOutbox(folder, outbox + c.name);
+        ADD_FAILURE() << "passed";
+      } catch (const OutboxDocumentError& error) {
+        EXPECT_EQ(std::string(error.what()).find(elsewhere.Path()), std::string::npos) << error.what();
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -32,14 +32,19 @@ class WorkingFolder {
   std::string root_;
 };
 
-// An invoice number that would name a file outside the PDF folder.
+// An invoice number under which no PDF could be stored.
 class UnsafeInvoiceNumberError : public Error {
  public:
   using Error::Error;
 };
 
-// Raises UnsafeInvoiceNumberError when the number, read with backslashes as "/", starts with
-// "/" or has a ".." component: such a number would name a file outside the PDF folder.
-void CheckInvoiceNumber(const std::string& invoice_number);
+// Raises UnsafeInvoiceNumberError, with a Turkish text that names the number and the
+// reason, when the number, read with backslashes as "/", starts with "/" or has a ".."
+// component (it would name a file outside the PDF folder), or when one of its components
+// (the last with ".pdf") cannot be a file name on this system: longer than the file system
+// allows, a character or a name the system forbids, or a path too long for the sender's
+// temporary beside it (platform/file_names.h). Asked before anything is sent, so no invoice
+// is accepted whose PDF could not be stored.
+void CheckInvoiceNumber(const WorkingFolder& folder, const std::string& invoice_number);
 
 }  // namespace dazizud

@@ -14,8 +14,9 @@ namespace dazizud {
 
 class AtomicFile {
  public:
-  // Creates the temporary beside target (a hidden name that never looks like a document or
-  // a PDF). Raises FileCreateError "Cannot create file "<target>". <reason>".
+  // Creates the temporary beside target, named by TemporaryNameFor (platform/temporary_names.h):
+  // 21 characters whatever the target's name, hidden, never looking like a document or a PDF.
+  // Raises FileCreateError "Cannot create file "<target>". <reason>".
   explicit AtomicFile(std::string target);
   // Removes the temporary unless Commit succeeded.
   ~AtomicFile();
@@ -42,5 +43,11 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // Deletes the file at path; returns false when it could not be deleted.
 bool RemoveFile(const std::string& path);
+
+// Removes every regular file in folder (not below it) whose name IsTemporaryName: what a run
+// killed while replacing a file left behind. Nothing else is touched, a link of that name
+// neither. Returns how many were removed. Raises FolderReadError (platform/folder_listing.h)
+// when the folder cannot be listed; a temporary that cannot be removed is left alone.
+int RemoveStaleTemporaries(const std::string& folder);
 
 }  // namespace dazizud

@@ -9,7 +9,9 @@
 #include <random>
 
 #include "base/errors.h"
+#include "platform/folder_listing.h"
 #include "platform/system_message.h"
+#include "platform/temporary_names.h"
 
 namespace dazizud {
 
@@ -29,16 +31,14 @@ InOutError WriteError(const std::string& path, int code) {
   return InOutError("Cannot write file \"" + path + "\". " + SystemMessage(code), code);
 }
 
-// A name beside the target that no other writer picks: the target's name, a random part and
-// ".tmp", hidden, so it never looks like a document or a PDF while it exists.
+// A short name beside the target that no other writer picks (O_EXCL retries on a clash). Its
+// length does not depend on the target's, so a target whose name fits has a temporary that
+// fits too.
 std::string TemporaryName(const std::string& path) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
+  static thread_local std::mt19937 random{std::random_device{}()};
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  char suffix[17];
-  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-  return folder + "." + name + "." + suffix + ".tmp";
+  return folder + TemporaryNameFor(static_cast<std::uint32_t>(random()));
 }
 
 }  // namespace
@@ -99,5 +99,18 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+int RemoveStaleTemporaries(const std::string& folder) {
+  int removed = 0;
+  for (const std::string& name : ListFolderNames(folder)) {
+    if (!IsTemporaryName(name)) continue;
+    const std::string path = folder + "/" + name;
+    struct stat status {};
+    // lstat: a link that happens to carry the name is not ours, and is not followed.
+    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
 
 }  // namespace dazizud

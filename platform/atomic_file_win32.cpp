@@ -3,11 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 
 #include "base/errors.h"
+#include "platform/folder_listing.h"
 #include "platform/system_message.h"
+#include "platform/temporary_names.h"
 #include "platform/wide_text_win32.h"
 
 namespace dazizud {
@@ -25,17 +26,14 @@ InOutError WriteError(const std::string& path, DWORD code) {
                     static_cast<int>(code));
 }
 
-// A name beside the target that no other writer picks: the target's name, a random part and
-// ".tmp", so it never looks like a document or a PDF while it exists. Either separator may
-// end the folder part.
+// A short name beside the target that no other writer picks (CREATE_NEW retries on a clash).
+// Its length does not depend on the target's, so a target whose name fits has a temporary
+// that fits too. Either separator may end the folder part.
 std::string TemporaryName(const std::string& path) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
+  static thread_local std::mt19937 random{std::random_device{}()};
   const std::size_t slash = path.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  char suffix[17];
-  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-  return folder + "." + name + "." + suffix + ".tmp";
+  return folder + TemporaryNameFor(static_cast<std::uint32_t>(random()));
 }
 
 }  // namespace
@@ -97,5 +95,21 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 bool RemoveFile(const std::string& path) { return DeleteFileW(WidePath(path).c_str()) != 0; }
+
+int RemoveStaleTemporaries(const std::string& folder) {
+  int removed = 0;
+  for (const std::string& name : ListFolderNames(folder)) {
+    if (!IsTemporaryName(name)) continue;
+    const std::wstring path = WidePath(folder + "/" + name);
+    // Only a plain file: a link or a folder that happens to carry the name is not ours.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      continue;
+    }
+    if (DeleteFileW(path.c_str())) ++removed;
+  }
+  return removed;
+}
 
 }  // namespace dazizud

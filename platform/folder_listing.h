@@ -9,14 +9,19 @@
 namespace dazizud {
 
 // A folder that could not be read: "Cannot read folder "<folder>". <reason>", with the
-// system's error number.
+// system's error number. missing() tells that nothing exists at the path (Linux: ENOENT;
+// Windows: ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND), apart from a path that names
+// something else than a folder, a folder that may not be read, or a failing disk.
 class FolderReadError : public Error {
  public:
-  FolderReadError(const std::string& message, int code) : Error(message), code_(code) {}
+  FolderReadError(const std::string& message, int code, bool missing = false)
+      : Error(message), code_(code), missing_(missing) {}
   int code() const { return code_; }
+  bool missing() const { return missing_; }
 
  private:
   int code_;
+  bool missing_;
 };
 
 // The names of every entry in the folder (files, folders, links, anything), "." and ".."

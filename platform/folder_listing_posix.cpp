@@ -16,7 +16,7 @@ struct DirClose {
 };
 
 FolderReadError ReadError(const std::string& folder, int code) {
-  return FolderReadError("Cannot read folder \"" + folder + "\". " + SystemMessage(code), code);
+  return FolderReadError("Cannot read folder \"" + folder + "\". " + SystemMessage(code), code, code == ENOENT);
 }
 
 }  // namespace

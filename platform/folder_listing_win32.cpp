@@ -10,8 +10,9 @@ namespace dazizud {
 namespace {
 
 FolderReadError ReadError(const std::string& folder, DWORD code) {
+  const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
   return FolderReadError("Cannot read folder \"" + folder + "\". " + SystemMessage(static_cast<int>(code)),
-                         static_cast<int>(code));
+                         static_cast<int>(code), missing);
 }
 
 struct SearchClose {
@@ -31,8 +32,11 @@ std::vector<std::string> ListFolderNames(const std::string& folder) {
   std::vector<std::string> names;
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    // The folder exists but lists nothing (a drive's root has no "." and "..").
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) return names;
+    // A folder that lists nothing at all (a drive's root has no "." and ".."); else the
+    // folder is missing or cannot be read.
+    const DWORD attributes = GetFileAttributesW(WidePath(folder).c_str());
+    const bool folder_there = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if ((code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) && folder_there) return names;
     throw ReadError(folder, code);
   }
   const SearchClose closer{search};

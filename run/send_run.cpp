@@ -11,9 +11,12 @@
 #include "files/outbox.h"
 #include "files/output_files.h"
 #include "files/settings_file.h"
+#include "files/stale_temporaries.h"
 #include "platform/file_kind.h"
+#include "platform/folder_listing.h"
 #include "platform/run_lock.h"
 #include "run/send_journal.h"
+#include "run/settings_values.h"
 #include "service/answer_judging.h"
 #include "service/invoice_submission.h"
 #include "service/login.h"
@@ -115,13 +118,14 @@ std::optional<PdfContent> LookUpInvoice(Session& session, const std::string& log
 // opened (or, without a lookup, the point-of-sale system's own PDF tool started), and the
 // document deleted last, so that every failure before it leaves the document for the next
 // start, which finds the invoice again instead of submitting it.
-SendRunOutcome FinishSentInvoice(RunContext& run, const InvoiceJournal& journal, const PdfContent& pdf,
-                                 bool lookup) {
+SendRunOutcome FinishSentInvoice(RunContext& run, const InvoiceJournal& journal, PdfContent pdf, bool lookup) {
   SenderState& form = run.form;
   Display& display = run.display;
   SaveWholeFile(run.folder.PdfPath(form.invoice_number), pdf.bytes);
   journal.TryWrite(JournalEvent::PdfStored);
-  display.StoreBufferText(pdf.base64);
+  // A PDF may be hundreds of megabytes: its bytes go once stored, its text moves on.
+  std::string().swap(pdf.bytes);
+  display.StoreBufferText(std::move(pdf.base64));
   WritePdfTextFile(run.folder.PdfTextFile(), display.BufferText());
   ReleaseBar(display);
   display.SetStatus(kSentStatus);
@@ -150,8 +154,12 @@ SendRunOutcome SendSteps(RunContext& run) {
   // PDF outside the PDF folder stops the run, so no invoice is accepted whose PDF could not
   // be stored.
   const std::string lookup_switch = ReadReceiverFile(run.folder, form);
-  CheckInvoiceNumber(form.invoice_number);
+  CheckInvoiceNumber(run.folder, form.invoice_number);
   const bool lookup = lookup_switch == "var";
+  // No value that a request cannot carry goes out; an unreadable working folder fails here;
+  // what a killed run left half-written goes (the run lock keeps every other run away).
+  CheckSettingsValues(form, run.deployment);
+  RemoveStaleTemporaries(run.folder, form.invoice_number);
 
   // 2. The login. A refused login is no failure: the integrator's refusal of the submission
   // shows it.
@@ -167,6 +175,8 @@ SendRunOutcome SendSteps(RunContext& run) {
     display.SetStatus(kNoDocumentStatus);
     return SendRunOutcome::NoDocument;
   }
+  // A link in the outbox to a file elsewhere is refused before that file is read.
+  CheckDocumentInsideOutbox(run.folder, form.document_path);
   ReadInvoiceIdentifiers(form.document_path, form.uuid, form.document_id);
 
   // 4. What the journal knows of this document. An invoice the integrator may already hold
@@ -195,7 +205,7 @@ SendRunOutcome SendSteps(RunContext& run) {
       form.accepted = true;
       journal.TryWrite(JournalEvent::Recovered, {}, "found at the start of a run");
       display.AppendErrorLine(kSentEarlierNote);
-      return FinishSentInvoice(run, journal, *pdf, lookup);
+      return FinishSentInvoice(run, journal, std::move(*pdf), lookup);
     }
   }
 
@@ -240,7 +250,7 @@ SendRunOutcome SendSteps(RunContext& run) {
         form.accepted = true;
         journal.TryWrite(JournalEvent::Recovered, {}, "found after the answer was lost");
         display.AppendErrorLine(kFoundAfterLostAnswerNote);
-        return FinishSentInvoice(run, journal, *pdf, lookup);
+        return FinishSentInvoice(run, journal, std::move(*pdf), lookup);
       }
     }
     journal.TryWrite(JournalEvent::OutcomeUnknown);
@@ -257,7 +267,7 @@ SendRunOutcome SendSteps(RunContext& run) {
       form.accepted = true;
       journal.TryWrite(JournalEvent::Recovered, {}, "found after an answer that said nothing");
       display.AppendErrorLine(kFoundAfterLostAnswerNote);
-      return FinishSentInvoice(run, journal, *pdf, lookup);
+      return FinishSentInvoice(run, journal, std::move(*pdf), lookup);
     }
     journal.TryWrite(JournalEvent::OutcomeUnknown);
     form.rejection_copy = submission.working_copy;
@@ -279,8 +289,20 @@ SendRunOutcome SendSteps(RunContext& run) {
   // 7. The PDF, searched from the day of the submission (today, unless the run crossed
   // midnight). A failure from here on leaves the document, and the journal's acceptance
   // keeps the next start from submitting it again.
-  const PdfContent pdf = RetrieveInvoicePdf(session, login.result, form.invoice_number, submission_day);
-  return FinishSentInvoice(run, journal, pdf, lookup);
+  return FinishSentInvoice(run, journal, RetrieveInvoicePdf(session, login.result, form.invoice_number, submission_day),
+                           lookup);
+}
+
+// The run lock of the working folder; null when another run holds it. A lock that cannot be
+// made in a working folder that cannot be read (missing, a file, no permission) is reported as
+// that folder's failure, the same words the outbox's listing uses.
+std::unique_ptr<RunLock> TakeRunLock(const WorkingFolder& folder) {
+  try {
+    return RunLock::TryTake(folder.Root() + "/" + kRunLockFileName);
+  } catch (const FileCreateError&) {
+    ListFolderNames(folder.Root());  // raises FolderReadError when the folder is the cause
+    throw;
+  }
 }
 
 void ShowFailure(Display& display, const std::string& message) {
@@ -300,7 +322,7 @@ SendRunOutcome RunSend(RunContext& run) {
   SendRunOutcome outcome = SendRunOutcome::Failed;
   try {
     // Before anything is read or sent: one run per working folder, to its end.
-    const std::unique_ptr<RunLock> lock = RunLock::TryTake(run.folder.Root() + "/" + kRunLockFileName);
+    const std::unique_ptr<RunLock> lock = TakeRunLock(run.folder);
     if (lock) {
       outcome = SendSteps(run);
     } else {

@@ -19,8 +19,8 @@ class TextDisplay : public Display {
   void BusyCursorOff() override { busy_ = false; }
   void StopStartTimer() override { start_timer_stopped_ = true; }
   void StopTimer1() override {}
-  void StoreBufferText(const std::string& text) override { buffer_ = text; }
-  std::string BufferText() const override { return buffer_; }
+  void StoreBufferText(std::string text) override { buffer_ = std::move(text); }
+  const std::string& BufferText() const override { return buffer_; }
 
   const std::string& Status() const { return status_; }
   const std::string& ErrorText() const { return error_text_; }

@@ -11,6 +11,8 @@ TransportSettings TransportSettingsOf(const DeploymentSettings& deployment) {
   settings.connect_timeout = deployment.ConnectTimeout;
   settings.stall_timeout = deployment.StallTimeout;
   settings.max_response_bytes = deployment.MaxResponseBytes;
+  settings.allow_legacy_renegotiation = deployment.AllowLegacyRenegotiation;
+  settings.proxy = deployment.Proxy;
   return settings;
 }
 

@@ -157,15 +157,21 @@ SubmissionVerdict JudgeSubmissionAnswer(std::string_view answer_text) {
   return verdict;
 }
 
-PdfContent ExtractPdfContent(std::string_view answer_text) {
-  MarkedText cut = TextBetween(answer_text, kPdfContentOpenMarker, kPdfContentCloseMarker);
-  if (!cut.found) throw AnswerError(WithComplaint("The integrator's answer holds no PDF", answer_text));
+PdfContent ExtractPdfContent(std::string_view answer_text) { return TakePdfContent(std::string(answer_text)); }
+
+PdfContent TakePdfContent(std::string&& answer_text) {
+  // TextBetween, done on the answer's own storage.
+  const std::size_t open = answer_text.find(kPdfContentOpenMarker);
+  if (open == std::string::npos) throw AnswerError(WithComplaint("The integrator's answer holds no PDF", answer_text));
+  answer_text.erase(0, open + kPdfContentOpenMarker.size());
+  const std::size_t close = answer_text.find(kPdfContentCloseMarker);
+  answer_text.resize(close == std::string::npos ? 0 : close);
   // Characters outside ASCII are skipped by the decoder whether they are UTF-8 or Windows-1254
   // bytes, so the content decodes the same without the code-page round.
   PdfContent content;
-  content.bytes = DecodeBase64Lenient(cut.text);
+  content.bytes = DecodeBase64Lenient(answer_text);
   if (content.bytes.empty()) throw AnswerError("The PDF in the integrator's answer is empty");
-  content.base64 = std::move(cut.text);
+  content.base64 = std::move(answer_text);
   return content;
 }
 

@@ -102,4 +102,9 @@ struct PdfContent {
 // answer is a fault) and when the content decodes to no bytes.
 PdfContent ExtractPdfContent(std::string_view answer_text);
 
+// ExtractPdfContent that cuts the content out of the answer in place: the answer's own
+// storage becomes the Base64 text, so the whole answer is never copied, and the peak is the
+// answer plus the decoded bytes (about 1.75 times the answer).
+PdfContent TakePdfContent(std::string&& answer_text);
+
 }  // namespace dazizud

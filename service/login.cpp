@@ -5,6 +5,7 @@
 #include "text/markers.h"
 #include "text/transaction_id.h"
 #include "text/utf8.h"
+#include "text/xml_escape.h"
 
 namespace dazizud {
 
@@ -20,7 +21,9 @@ LoginVerdict JudgeLoginAnswer(std::string_view text) {
   MarkedText session = TextBetween(text, "<SESSION_ID xmlns=\"\">", "</SESSION_ID>");
   LoginVerdict verdict;
   verdict.session_found = session.found;
-  verdict.result = std::move(session.text);
+  // The id is XML text: the integrator may have written a character as a reference. The
+  // requests escape it again, so it must travel as the characters it stands for.
+  verdict.result = session.found ? XmlUnescape(session.text) : std::move(session.text);
   verdict.result_without_error_tags = verdict.result;
   RemoveAll(verdict.result_without_error_tags, "<ERROR_CODE>");
   RemoveAll(verdict.result_without_error_tags, "</ERROR_CODE>");

@@ -14,8 +14,9 @@ namespace dazizud {
 struct LoginVerdict {
   // The text after <SESSION_ID xmlns=""> was found (up to </SESSION_ID>, or empty without it).
   bool session_found = false;
-  // The session id when found, otherwise the whole answer text: the login result the PDF
-  // retrieval sends as its session id.
+  // The session id (its entities and character references replaced by their characters) when
+  // found, otherwise the whole answer text: the login result the PDF retrieval sends as its
+  // session id.
   std::string result;
   // result with every "<ERROR_CODE>" and "</ERROR_CODE>" removed (the form's sonucdurumu).
   std::string result_without_error_tags;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "service/request_texts.h"
 #include "service/soap_http_transport.h"
 #include "tests/support/fake_environment.h"
 #include "tests/support/standin_process.h"
@@ -51,6 +52,38 @@ class LoginTest : public ::testing::Test {
   testing::CountingGuids guids_;
   Session session_{*transport_, clock_, guids_, standin_.Endpoint(), "www.velmora.test"};
 };
+
+// A session id the integrator wrote with entities reaches the next requests as itself: escaped
+// once, never twice.
+TEST(JudgeLoginAnswer, TheSessionIdIsUnescapedBeforeItIsEscapedAgain) {
+  const struct {
+    const char* written;   // between the session markers of the answer
+    const char* id;        // the session id
+    const char* on_wire;   // inside <SESSION_ID> of the PDF request
+  } cases[] = {
+      {"ABC-123", "ABC-123", "ABC-123"},
+      {"A&amp;B", "A&B", "A&amp;B"},
+      {"&lt;s&gt;&quot;&apos;", "<s>\"'", "&lt;s&gt;&quot;&apos;"},
+      {"x&#38;y&#x26;z", "x&y&z", "x&amp;y&amp;z"},
+      {"&#351;", "ş", "ş"},
+      {"A&amp;amp;B", "A&amp;B", "A&amp;amp;B"},
+      {"odd & alone", "odd & alone", "odd &amp; alone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    const LoginVerdict verdict =
+        JudgeLoginAnswer(std::string("<r><SESSION_ID xmlns=\"\">") + c.written + "</SESSION_ID></r>");
+    ASSERT_TRUE(verdict.session_found);
+    EXPECT_EQ(verdict.result, c.id);
+    const std::string pdf_request = GetInvoiceRequestText(verdict.result, "T", "D", "2024-01-01", "N");
+    EXPECT_NE(pdf_request.find(std::string("<SESSION_ID>") + c.on_wire + "</SESSION_ID>"), std::string::npos)
+        << pdf_request;
+    const std::string submission_head = CheckUserRequestText(verdict.result, "U", "D", "P", "1");
+    EXPECT_NE(submission_head.find(std::string("<SESSION_ID>") + c.on_wire + "</SESSION_ID>"), std::string::npos);
+  }
+  // Without the marker the whole answer is the result, taken as it is.
+  EXPECT_EQ(JudgeLoginAnswer("<f>A&amp;B</f>").result, "<f>A&amp;B</f>");
+}
 
 TEST_F(LoginTest, KnownUserGetsASession) {
   const LoginVerdict verdict = LogIn(session_, testing::kUser, testing::kPassword);

@@ -21,11 +21,11 @@ PdfContent RetrieveInvoicePdf(Session& session, const std::string& login_result,
     first_day = std::min(today, std::string(submission_day));
     last_day = std::max(today, std::string(submission_day));
   }
-  const std::string answer = DecodeUtf8Strict(PostRequest(
+  std::string answer = TakeUtf8Strict(PostRequest(
       session, kGetInvoiceAction,
       GetInvoiceRequestText(login_result, NewTransactionId(session.guids), ActionDate(now), first_day, last_day,
                             invoice_number)));
-  return ExtractPdfContent(answer);
+  return TakePdfContent(std::move(answer));
 }
 
 }  // namespace dazizud

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform/read_only_file.h"
@@ -12,6 +13,11 @@
 namespace dazizud {
 
 namespace {
+
+std::string Escaped(const std::string& value) {
+  CheckRequestValue("Bir istek", value);
+  return XmlEscape(value);
+}
 
 constexpr std::string_view kEnvelopeStart = R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/">)";
 constexpr std::string_view kBodyStart =
@@ -34,7 +40,7 @@ void Line(std::string& out, std::size_t indent, std::string_view before, const s
           std::string_view after) {
   out.append(indent, ' ');
   out.append(before);
-  out.append(XmlEscape(value));
+  out.append(Escaped(value));
   out.append(after);
   out.append("\r\n");
 }
@@ -82,8 +88,8 @@ std::string SubmissionHead(const SubmissionFields& fields) {
   RequestHeader(out, 12, 16, 16, fields.session_id, fields.uuid, fields.action_date,
                 {"E-Fatura Gönderimi", "E-Fatura Gönderimi", fields.product_domain, "DAZIZUDGONDERIM"});
   Line(out, 12,
-       R"(<RECEIVER vkn=")" + XmlEscape(fields.receiver_tax_number) + R"(" alias=")" +
-           XmlEscape(fields.receiver_alias) + R"(" xmlns=""/>)");
+       R"(<RECEIVER vkn=")" + Escaped(fields.receiver_tax_number) + R"(" alias=")" +
+           Escaped(fields.receiver_alias) + R"(" xmlns=""/>)");
   Line(out, 12, R"(<INVOICE TRXID="0" xmlns="">)");
   Line(out, 16, "<HEADER>");
   Line(out, 20, "<SENDER>", fields.sender_tax_number, "</SENDER>");
@@ -111,6 +117,15 @@ std::string SubmissionTail() {
 }
 
 }  // namespace
+
+void CheckRequestValue(std::string_view where, std::string_view value) {
+  const std::optional<char32_t> character = FirstNonXmlCharacter(value);
+  if (!character) return;
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*character));
+  throw RequestValueError(std::string(where) + " değeri XML'in taşıyamadığı bir karakter (" + code +
+                          ") içeriyor. Hiçbir şey gönderilmedi.");
+}
 
 std::string ActionDate(const LocalTime& now) {
   char stamp[64];

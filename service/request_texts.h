@@ -6,9 +6,26 @@
 
 #include <string>
 
+#include <string_view>
+
 #include "base/clock.h"
+#include "base/errors.h"
 
 namespace dazizud {
+
+// A value that no request can carry: it holds a character XML 1.0 cannot hold (U+0001..U+001F
+// other than tab, line feed and carriage return; U+FFFE, U+FFFF).
+class RequestValueError : public Error {
+ public:
+  using Error::Error;
+};
+
+// Raises RequestValueError, a Turkish text that names where the value comes from (e.g.
+// `Velmora.ini dosyasındaki "pass"`) and the character's code, never the value itself (it may
+// be a password). The send run asks it of every settings value before anything is sent; the
+// request texts below ask it of every value they put in, so no request that is not
+// well-formed can ever be built.
+void CheckRequestValue(std::string_view where, std::string_view value);
 
 // The SOAP actions, which are the bare operation names.
 inline constexpr char kLoginAction[] = "LoginRequest";

@@ -245,5 +245,41 @@ TEST(RequestTextsTest, EveryInsertedValueIsEscaped) {
   EXPECT_EQ(submission.find(nasty), std::string::npos);
 }
 
+TEST(RequestValues, ACharacterXmlCannotCarryIsRefusedNamingWhereNotWhat) {
+  const struct {
+    std::string value;
+    const char* code;  // nullptr: accepted
+  } cases[] = {
+      {"demo-pass", nullptr},
+      {"p&ss<w>rd\"'", nullptr},
+      {"tab\there\r\n", nullptr},
+      {"gizli\x01", "U+0001"},
+      {std::string("gizli\0", 6), "U+0000"},
+      {"\x1F", "U+001F"},
+      {"\x0B", "U+000B"},
+      {"\xEF\xBF\xBF", "U+FFFF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.value));
+    if (c.code == nullptr) {
+      EXPECT_NO_THROW(CheckRequestValue("Velmora.ini dosyasındaki \"pass\"", c.value));
+      EXPECT_NO_THROW(LoginRequestText("T", "D", "demo", c.value));
+      continue;
+    }
+    try {
+      CheckRequestValue("Velmora.ini dosyasındaki \"pass\"", c.value);
+      ADD_FAILURE() << "accepted";
+    } catch (const RequestValueError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find("Velmora.ini dosyasındaki \"pass\""), std::string::npos) << message;
+      EXPECT_NE(message.find(c.code), std::string::npos) << message;
+      EXPECT_EQ(message.find("gizli"), std::string::npos) << "the value is never shown";
+    }
+    // No request text is ever built with it.
+    EXPECT_THROW(LoginRequestText("T", "D", "demo", c.value), RequestValueError);
+    EXPECT_THROW(GetInvoiceRequestText(c.value, "T", "D", "2024-01-01", "N"), RequestValueError);
+  }
+}
+
 }  // namespace
 }  // namespace dazizud

@@ -4,16 +4,27 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <charconv>
 #include <mutex>
 #include <new>
 #include <string_view>
+
+#include "service/proxy_choice.h"
 
 namespace dazizud {
 
 namespace {
 
 constexpr const char* kUserAgent = "Velmora SOAP 1.3";
+
+// libcurl holds one header line of at most 100 KiB; the whole header is held to the same.
+constexpr std::uint64_t kMaxHeaderBytes = 100 * 1024;
+
+std::string HeaderTooLarge() {
+  return "The answer's header is larger than " + std::to_string(kMaxHeaderBytes) + " bytes";
+}
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -62,10 +73,11 @@ std::unique_ptr<SoapTransport> NewSoapHttpTransport(const TransportSettings& set
 }
 
 TSoapHttpTransport::TSoapHttpTransport(const TransportSettings& settings)
-    : tls_{settings.trusted_certificates, settings.accept_invalid_certificates},
+    : tls_{settings.trusted_certificates, settings.accept_invalid_certificates, settings.allow_legacy_renegotiation},
       connect_timeout_(settings.connect_timeout),
       stall_timeout_(settings.stall_timeout),
-      max_response_bytes_(settings.max_response_bytes) {
+      max_response_bytes_(settings.max_response_bytes),
+      proxy_setting_(settings.proxy) {
   InitialiseCurlOnce();
   system_ca_folder_ = SystemCaFolder();
 }
@@ -76,6 +88,7 @@ void TSoapHttpTransport::SetURL(const std::string& url) {
   if (url.empty()) {
     url_.clear();
     origin_.clear();
+    proxy_.clear();
     fresh_connection_ = false;
     Disconnect();
     return;
@@ -89,13 +102,16 @@ void TSoapHttpTransport::SetURL(const std::string& url) {
   if (!EqualsIgnoringAsciiCase(scheme, "http") && !EqualsIgnoringAsciiCase(scheme, "https")) {
     throw ESoapHttpError("Invalid url '" + url + "' - only supports 'http' and 'https' schemes", 0);
   }
-  std::string origin = scheme + "://" + CurlUrlPart(parsed.get(), CURLUPART_HOST, 0) + ":" +
-                       CurlUrlPart(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  const std::string host = CurlUrlPart(parsed.get(), CURLUPART_HOST, 0);
+  std::string origin = scheme + "://" + host + ":" + CurlUrlPart(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  std::string proxy = ChooseProxy(proxy_setting_, scheme, host);
+  if (proxy != proxy_) Disconnect();
   // A connection kept for another server is of no further use: close it now rather than
   // leave it idle until the program ends.
   if (origin != origin_) Disconnect();
   url_ = url;
   origin_ = std::move(origin);
+  proxy_ = std::move(proxy);
   fresh_connection_ = false;
 }
 
@@ -155,6 +171,11 @@ void TSoapHttpTransport::PrepareHandle(const std::string& data_msg, CurlSlist& h
   set(CURLOPT_POSTFIELDS, data_msg.data());
   set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data_msg.size()));
 
+  // Always set, the empty text included: libcurl then reads no proxy variable of its own.
+  set(CURLOPT_PROXY, proxy_.c_str());
+  // The proxy's own answer to CONNECT is no answer of the integrator's.
+  set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+
   set(CURLOPT_CONNECTTIMEOUT, connect_timeout_);
   // A backstop for the stall watch in OnProgress (which needs request bytes to start).
   set(CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -193,10 +214,15 @@ size_t TSoapHttpTransport::OnHeader(char* data, size_t size, size_t count, void*
   const size_t length = size * count;
   const std::string_view line = TrimBlanks(std::string_view(data, length));
   Exchange& x = t.exchange_;
+  x.header_bytes += length;
+  if (x.header_bytes > kMaxHeaderBytes) {
+    x.failure.emplace(t.TransferError(HeaderTooLarge(), CURLE_RECV_ERROR));
+    return 0;
+  }
 
   if (line.starts_with("HTTP/")) {
     // A status line: "HTTP/1.1 404 Not Found". An interim 1xx answer may come first.
-    x.last_activity = std::chrono::steady_clock::now();
+    x.header_complete = false;
     x.status = 0;
     x.reason.clear();
     x.content_type.reset();
@@ -216,10 +242,22 @@ size_t TSoapHttpTransport::OnHeader(char* data, size_t size, size_t count, void*
     return length;
   }
 
-  x.last_activity = std::chrono::steady_clock::now();
+  if (line.empty()) {
+    x.header_complete = x.status >= 200;
+    return length;
+  }
   const size_t colon = line.find(':');
-  if (colon != std::string_view::npos && EqualsIgnoringAsciiCase(line.substr(0, colon), "Content-Type")) {
+  if (colon == std::string_view::npos) return length;
+  const std::string_view name = line.substr(0, colon);
+  if (EqualsIgnoringAsciiCase(name, "Content-Type")) {
     x.content_type = std::string(TrimBlanks(line.substr(colon + 1)));
+  } else if (EqualsIgnoringAsciiCase(name, "Content-Length")) {
+    // Room for the whole body at once: growing the answer step by step would hold the old
+    // and the new storage together at every step, up to twice a large answer.
+    const std::string_view value = TrimBlanks(line.substr(colon + 1));
+    std::uint64_t declared = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), declared);
+    if (error == std::errc() && declared <= t.max_response_bytes_) x.resp->reserve(x.resp->size() + declared);
   }
   return length;
 }
@@ -235,26 +273,34 @@ size_t TSoapHttpTransport::OnBody(char* data, size_t size, size_t count, void* s
   }
   x.resp->append(data, length);
   x.body_bytes += length;
-  x.last_activity = std::chrono::steady_clock::now();
   return length;
 }
 
 int TSoapHttpTransport::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
   auto& t = *static_cast<TSoapHttpTransport*>(self);
   if (t.abort_requested_.load()) return 1;
-  // libcurl's own low-speed check averages over several seconds and fires up to five seconds
-  // late; this one measures the silence itself. It starts with the first request byte sent,
-  // so establishing the connection stays under the connect time-out alone.
+  // A rate, not a silence: an answer trickled a few bytes a second never falls silent, yet
+  // it would hold the run for hours. libcurl's own low-speed check averages over several
+  // seconds and fires up to five seconds late. The watch starts with the first request byte
+  // sent, so establishing the connection stays under the connect time-out alone.
   Exchange& x = t.exchange_;
   const auto now = std::chrono::steady_clock::now();
-  if (uploaded != x.uploaded) {
-    x.uploaded = uploaded;
-    x.last_activity = now;
+  x.uploaded = std::max(x.uploaded, uploaded);
+  const std::uint64_t moved = x.Moved();
+  if (!x.window_start) {
+    if (moved == 0) return 0;
+    x.window_start = now;
+    x.moved_at_window_start = 0;
   }
-  if (x.last_activity && now - *x.last_activity >= std::chrono::seconds(t.stall_timeout_)) {
-    x.failure.emplace(t.TransferError(
-        "Operation timed out: no data moved for " + std::to_string(t.stall_timeout_) + " seconds",
-        CURLE_OPERATION_TIMEDOUT));
+  if (moved - x.moved_at_window_start >= kStallBytes) {
+    x.window_start = now;
+    x.moved_at_window_start = moved;
+    return 0;
+  }
+  if (now - *x.window_start >= std::chrono::seconds(t.stall_timeout_)) {
+    x.failure.emplace(t.TransferError("Operation timed out: less than " + std::to_string(kStallBytes) +
+                                          " bytes moved in " + std::to_string(t.stall_timeout_) + " seconds",
+                                      CURLE_OPERATION_TIMEDOUT));
     return 1;
   }
   return 0;
@@ -267,12 +313,16 @@ void TSoapHttpTransport::Fail(CURLcode code) {
   if (exchange_.failure) throw ESoapHttpError(*exchange_.failure);
   if (code == CURLE_ABORTED_BY_CALLBACK && abort_requested_.exchange(false)) throw EAbort();
   if (code == CURLE_FILESIZE_EXCEEDED) what = "The answer is larger than " + std::to_string(max_response_bytes_) + " bytes";
+  // libcurl gives up on a header line longer than it can hold with "Out of memory".
+  if (code == CURLE_OUT_OF_MEMORY && !exchange_.header_complete && exchange_.body_bytes == 0) what = HeaderTooLarge();
   while (!what.empty() && (what.back() == '\n' || what.back() == '\r')) what.pop_back();
   throw TransferError(what, code);
 }
 
 ESoapHttpError TSoapHttpTransport::TransferError(const std::string& what, int code) const {
-  return ESoapHttpError(what + " - URL:" + url_ + " - SOAPAction:" + soap_action_, code);
+  // Through a proxy, "Failed to connect to 127.0.0.1 port 3128" would read as the integrator.
+  const std::string through = proxy_.empty() ? std::string() : " (proxy " + ProxyForDisplay(proxy_) + ")";
+  return ESoapHttpError(what + through + " - URL:" + url_ + " - SOAPAction:" + soap_action_, code);
 }
 
 }  // namespace dazizud

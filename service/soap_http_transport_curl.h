@@ -46,9 +46,14 @@ class TSoapHttpTransport : public SoapTransport {
     std::string reason;
     std::optional<std::string> content_type;
     std::optional<ESoapHttpError> failure;  // set by a callback that stopped the transfer
-    // Stall watch: starts once request bytes go out, restarts with every byte either way.
+    std::uint64_t header_bytes = 0;
+    bool header_complete = false;  // the empty line after the final answer's headers came
+    // Stall watch: starts once request bytes go out; a window restarts whenever kStallBytes
+    // more have moved (both ways together) since the window began.
     curl_off_t uploaded = 0;
-    std::optional<std::chrono::steady_clock::time_point> last_activity;
+    std::optional<std::chrono::steady_clock::time_point> window_start;
+    std::uint64_t moved_at_window_start = 0;
+    std::uint64_t Moved() const { return header_bytes + body_bytes + static_cast<std::uint64_t>(uploaded); }
   };
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self);
@@ -65,9 +70,11 @@ class TSoapHttpTransport : public SoapTransport {
   long connect_timeout_;
   long stall_timeout_;
   std::uint64_t max_response_bytes_;
+  std::string proxy_setting_;  // TransportSettings::proxy
 
   std::string url_;
   std::string origin_;  // scheme://host:port of url_, which decides whether to keep connections
+  std::string proxy_;   // the proxy for url_ (ChooseProxy), empty for a direct connection
   std::string soap_action_;
   bool use_utf8_in_header_ = true;
   bool fresh_connection_ = false;

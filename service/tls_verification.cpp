@@ -57,6 +57,7 @@ CURLcode ConfigureTlsContext(CURL* /*curl*/, void* ssl_ctx, void* policy_ptr) {
       return CURLE_SSL_CACERT_BADFILE;
     }
   }
+  if (policy->allow_legacy_renegotiation) SSL_CTX_set_options(ctx, SSL_OP_LEGACY_SERVER_CONNECT);
   if (policy->accept_invalid_certificates) {
     // Peer verification stays on: switching it off would skip the key-usage check too.
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, ForgiveWaivedErrors);

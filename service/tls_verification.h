@@ -16,6 +16,9 @@ struct TlsPolicy {
   // Forgive validity dates, host name, unknown or untrusted authority (a self-signed
   // certificate included) and revocation; everything else, key usage included, still fails.
   bool accept_invalid_certificates = false;
+  // SSL_OP_LEGACY_SERVER_CONNECT: complete the handshake with a server that lacks secure
+  // renegotiation (RFC 5746).
+  bool allow_legacy_renegotiation = false;
 };
 
 // The CURLOPT_SSL_CTX_FUNCTION callback; CURLOPT_SSL_CTX_DATA must point to a TlsPolicy that

@@ -15,10 +15,21 @@ struct TransportSettings {
   bool accept_invalid_certificates = false;
   // Seconds to establish a connection, TLS handshake included.
   long connect_timeout = 30;
-  // Seconds in which no byte moves either way before an exchange fails.
+  // An exchange stalls, and fails, when less than kStallBytes move (both ways together) within
+  // this many seconds, counted from the first request byte sent.
   long stall_timeout = 120;
   // A larger answer body fails the exchange instead of exhausting memory.
   std::uint64_t max_response_bytes = 268435456;
+  // Lets the TLS handshake complete with a server that does not support secure renegotiation
+  // (RFC 5746), which OpenSSL 3 otherwise refuses ("unsafe legacy renegotiation disabled").
+  bool allow_legacy_renegotiation = false;
+  // The proxy: empty for the system's settings (Linux: the proxy environment variables),
+  // "none" (any letter case) for a direct connection, otherwise the proxy's URL
+  // ("http://host:port", or "host:port"). A loopback endpoint never goes through a proxy.
+  std::string proxy;
 };
+
+// The least an exchange must move within stall_timeout seconds: 1 KiB.
+inline constexpr std::uint64_t kStallBytes = 1024;
 
 }  // namespace dazizud

@@ -67,6 +67,11 @@ std::string DecodeUtf8Strict(std::string_view bytes) {
   return std::string(bytes);
 }
 
+std::string TakeUtf8Strict(std::string&& bytes) {
+  if (!IsValidUtf8(bytes)) return std::string();
+  return std::move(bytes);
+}
+
 void AppendUtf8(char32_t code_point, std::string& out) {
   const auto unit = [](char32_t value) { return static_cast<char>(static_cast<std::uint8_t>(value)); };
   if (code_point < 0x80) {

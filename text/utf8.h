@@ -15,6 +15,10 @@ bool IsValidUtf8(std::string_view bytes);
 // the empty text when any sequence in them is invalid. Never raises.
 std::string DecodeUtf8Strict(std::string_view bytes);
 
+// DecodeUtf8Strict without a copy: the bytes themselves become the text (or are dropped), so
+// an answer of hundreds of megabytes is never held twice.
+std::string TakeUtf8Strict(std::string&& bytes);
+
 // Appends the UTF-8 form of a code point (at most U+10FFFF; the caller keeps surrogates out).
 void AppendUtf8(char32_t code_point, std::string& out);
 
