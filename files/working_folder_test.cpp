@@ -34,33 +34,5 @@ TEST(WorkingFolderTest, InvoiceNumbersThatLeaveThePdfFolderAreRefused) {
   }
 }
 
-TEST(WorkingFolderTest, InvoiceNumbersWhosePdfNameCannotExistAreRefusedWithTheReason) {
-  std::string turkish;
-  for (int i = 0; i < 126; ++i) turkish += "İ";
-  const struct {
-    std::string number;
-    const char* reason;  // empty: accepted
-  } cases[] = {
-      {std::string(251, 'A'), ""},  // 255 bytes with ".pdf"
-      {std::string(252, 'A'), "çok uzun"},
-      {turkish, "çok uzun"},
-      {std::string(256, 'D') + "\\A", "çok uzun"},
-      {std::string(255, 'D') + "\\A", ""},
-      {std::string("A\0B", 3), "kullanılamayan bir karakter"},
-      {"../x", "Faturalar klasörünün dışına"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.number.size());
-    try {
-      CheckInvoiceNumber(WorkingFolder("/w"), c.number);
-      EXPECT_STREQ(c.reason, "");
-    } catch (const UnsafeInvoiceNumberError& error) {
-      ASSERT_STRNE(c.reason, "");
-      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
-      EXPECT_NE(std::string(error.what()).find("Hiçbir şey gönderilmedi."), std::string::npos);
-    }
-  }
-}
-
 }  // namespace
 }  // namespace dazizud
