@@ -27,6 +27,9 @@ packages=(
   # Windows headers and import libraries, dlltool for the XmlLite import library, wine to run
   # the tests, NSIS for the installer
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine wine64 nsis
+  # the Turkish locale's sources, compiled for the wine tests, and the compiler cache of the
+  # second build
+  locales ccache
 )
 
 missing=()

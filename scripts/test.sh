@@ -13,6 +13,10 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 # The Debian packages of this build, checked by lintian (about 20 s).
 bash scripts/package.sh build
 
+# The Windows build of the core and the console sender, and its tests under wine (see README).
+bash scripts/windows-build.sh
+bash scripts/windows-test.sh
+
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
 # target for a bounded time. DAZIZUD_SKIP_PROOF=1 leaves both out (for a quick local run).
 if [ "${DAZIZUD_SKIP_PROOF:-0}" != "1" ]; then
