@@ -35,7 +35,8 @@ trap finish EXIT
 # C library's locale: a Turkish UTF-8 locale compiled for this run keeps both right.
 mkdir -p "$stage/locale"
 localedef -i tr_TR -f UTF-8 "$stage/locale/tr_TR.UTF-8"
-export LOCPATH="$stage/locale" LC_ALL=tr_TR.UTF-8
+export LOCPATH="$stage/locale"
+export LC_ALL=tr_TR.UTF-8 2>/dev/null  # bash itself cannot use the private locale: it says so
 
 linux_build="${DAZIZUD_LINUX_BUILD:-build}"
 [ -f "$linux_build/CMakeCache.txt" ] || cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
