@@ -8,7 +8,7 @@
 #include "app/send_engine.h"
 #include "app/status_window.h"
 #include "app/stop_request_watch.h"
-#include "app/stop_switch.h"
+#include "run/stop_switch.h"
 #include "files/deployment_settings.h"
 #include "platform/install_folders.h"
 

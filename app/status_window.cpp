@@ -147,12 +147,16 @@ void TFrmDAzizud::Btn_TestClick() {
   // A run on the window's thread would freeze it until the run ends, and a long upload would
   // have the desktop offer to kill the program in the middle of a submission.
   run_busy_ = true;
+  // Keystrokes would land between the run's lines: the box is read-only until the run ends
+  // (it still lets the user select and copy).
+  RE_Log1->setReadOnly(true);
   std::exception_ptr failure;
   try {
     RunBesideEvents([this] { send_run_(*this); });
   } catch (...) {
     failure = std::current_exception();
   }
+  RE_Log1->setReadOnly(false);
   run_busy_ = false;
   if (close_pending_) close();
   if (failure) std::rethrow_exception(failure);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -21,7 +22,7 @@
 #include "app/send_engine.h"
 #include "app/status_label.h"
 #include "app/status_window.h"
-#include "app/stop_switch.h"
+#include "run/stop_switch.h"
 #include "run/send_run.h"
 #include "tests/support/invoice_fixture.h"
 #include "tests/support/refusing_port.h"
@@ -141,6 +142,30 @@ TEST_F(BusyWindowTest, KeepsPaintingWhileTheRunIsBusyAndTakesNoClickUntilItEnds)
   guard.start(5000);
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(BusyWindowTest, TheErrorBoxTakesNoKeystrokesWhileTheRunIsBusy) {
+  auto window = MakeWindow([&](TFrmDAzizud& display) {
+    display.SetErrorText("first");
+    HoldRunWhile(display, [&] {
+      auto* box = display.findChild<QPlainTextEdit*>(QStringLiteral("RE_Log1"));
+      box->setFocus();
+      box->moveCursor(QTextCursor::End);
+      QTest::keyClicks(box, "typed");
+      EXPECT_EQ(box->toPlainText().toStdString(), "first");
+    });
+    display.AppendErrorLine("second");
+    ++runs_;
+  });
+  ShowAndRun(*window);
+  ASSERT_EQ(runs_, 1);
+  EXPECT_EQ(window->ErrorText(), "first\nsecond");
+  // Once the run has ended the box is the user's again, as it always was.
+  auto* box = window->findChild<QPlainTextEdit*>(QStringLiteral("RE_Log1"));
+  box->setFocus();
+  box->moveCursor(QTextCursor::End);
+  QTest::keyClicks(box, "!");
+  EXPECT_EQ(window->ErrorText(), "first\nsecond!");
 }
 
 TEST_F(BusyWindowTest, ACloseRequestDuringTheRunClosesTheWindowOnceTheRunHasEnded) {

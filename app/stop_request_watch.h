@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 
-#include "app/stop_switch.h"
+#include "run/stop_switch.h"
 
 namespace dazizud {
 

@@ -94,10 +94,35 @@ HICON MakeIconOrCursor(const Picture& picture, bool icon, int hotspot_x, int hot
   return handle;
 }
 
+// COM on this thread for as long as it lives, unless the thread had it already.
+class ComForThisThread {
+ public:
+  ComForThisThread() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~ComForThisThread() {
+    if (SUCCEEDED(result_)) CoUninitialize();
+  }
+  ComForThisThread(const ComForThisThread&) = delete;
+  ComForThisThread& operator=(const ComForThisThread&) = delete;
+
+ private:
+  HRESULT result_;  // RPC_E_CHANGED_MODE: the thread has COM in the other model, usable too
+};
+
+const void* ResourceBytes(int resource_id, DWORD* size) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resource_id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+  HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+  const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+  if (bytes == nullptr) throw Error("The built-in picture " + std::to_string(resource_id) + " is missing");
+  *size = SizeofResource(module, found);
+  return bytes;
+}
+
 }  // namespace
 
 Picture DecodePng(const void* bytes, std::size_t size) {
   const char* what = "The picture is not a valid PNG picture";
+  const ComForThisThread com;
   Com<IWICImagingFactory> factory = Factory();
   Com<IWICStream> stream;
   Check(factory->CreateStream(stream.out()), what);
@@ -112,12 +137,28 @@ Picture DecodePng(const void* bytes, std::size_t size) {
 }
 
 Picture EmbeddedPng(int resource_id) {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resource_id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-  HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
-  const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
-  if (bytes == nullptr) throw Error("The built-in picture " + std::to_string(resource_id) + " is missing");
-  return DecodePng(bytes, SizeofResource(module, found));
+  DWORD size = 0;
+  const void* bytes = ResourceBytes(resource_id, &size);
+  return DecodePng(bytes, size);
+}
+
+Picture EmbeddedPixels(int resource_id, int width, int height) {
+  DWORD size = 0;
+  const auto* bytes = static_cast<const unsigned char*>(ResourceBytes(resource_id, &size));
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (width <= 0 || height <= 0 || size != count * 4) {
+    throw Error("The built-in picture " + std::to_string(resource_id) + " is not of " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels");
+  }
+  Picture picture{width, height, std::vector<std::uint32_t>(count)};
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char* p = bytes + 4 * i;
+    const std::uint32_t alpha = p[3];
+    std::uint32_t out = alpha << 24;
+    for (int c = 0; c < 3; ++c) out |= ((p[c] * alpha + 127) / 255) << (8 * c);
+    picture.pixels[i] = out;
+  }
+  return picture;
 }
 
 Picture Scaled(const Picture& picture, int width, int height) {

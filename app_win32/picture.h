@@ -1,5 +1,5 @@
-// PNG pictures decoded through the Windows Imaging Component, and the GDI objects the window
-// makes of them. The calling thread must have initialised COM.
+// Pictures: PNG files decoded through the Windows Imaging Component, the built-in artwork as
+// raw pixels, and the GDI objects the window makes of them.
 #pragma once
 
 #include <windows.h>
@@ -23,10 +23,17 @@ struct Picture {
 
 // Decodes PNG bytes; any other format is refused, whatever its content says it is.
 // Raises Error with the decoder's reason when the bytes are not a PNG picture it can decode.
+// Initialises COM on the calling thread for the decode when it has not been (and leaves it as
+// it was afterwards).
 Picture DecodePng(const void* bytes, std::size_t size);
 
 // A PNG picture embedded in the executable as an RCDATA resource.
 Picture EmbeddedPng(int resource_id);
+
+// A picture embedded as raw pixels (RCDATA: width x height pixels of 8-bit B, G, R, A, alpha
+// straight, rows from the top), premultiplied here. No decoder, no COM. Raises Error when the
+// resource is missing or not of that size.
+Picture EmbeddedPixels(int resource_id, int width, int height);
 
 // The picture scaled to width x height (unchanged when it already has that size).
 Picture Scaled(const Picture& picture, int width, int height);

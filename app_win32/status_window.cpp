@@ -1,5 +1,7 @@
 #include "app_win32/status_window.h"
 
+#include <objbase.h>
+
 #include <exception>
 #include <utility>
 
@@ -85,7 +87,7 @@ TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SettingsReader read_settings, Sen
   status_font_ = Tahoma(17, true);
   box_font_ = Tahoma(11, false, TURKISH_CHARSET);
   bar_font_ = Tahoma(15, true);
-  icon_ = MakeIcon(EmbeddedPng(DAZIZUD_ICON_PNG));
+  icon_ = MakeIcon(EmbeddedPixels(DAZIZUD_ICON_PIXELS, DAZIZUD_ICON_SIZE, DAZIZUD_ICON_SIZE));
   RegisterClasses(instance, MainProc, ElementProc);
 
   // A popup without caption, border or system menu; its own taskbar button (APPWINDOW);
@@ -95,23 +97,12 @@ TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SettingsReader read_settings, Sen
   SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
   BuildElements();
-  SetLogo(EmbeddedPng(DAZIZUD_LOGO_PNG), true);
+  SetLogo(EmbeddedPixels(DAZIZUD_LOGO_PIXELS, DAZIZUD_LOGO_WIDTH, DAZIZUD_LOGO_HEIGHT), true);
 }
 
 TFrmDAzizud::~TFrmDAzizud() {
   // The run reports to this window until its last call: let it finish first.
-  while (run_busy_) {
-    MSG message;
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));  // for the outer loop
-      if (run_.joinable()) run_.join();
-      run_busy_ = false;
-      break;
-    }
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  WaitForRun();
   if (run_.joinable()) run_.join();
   if (hwnd_ != nullptr) {
     ends_program_on_destroy_ = false;
@@ -232,6 +223,8 @@ void TFrmDAzizud::Timer2Timer() { Btn_TestClick(); }
 void TFrmDAzizud::Btn_TestClick() {
   if (!send_run_ || run_busy_) return;
   run_busy_ = true;
+  // Keystrokes would land between the run's lines: the box is read-only until the run ends.
+  SendMessageW(RE_Log1, EM_SETREADONLY, TRUE, 0);
   HWND window = hwnd_;  // not destroyed before the run has ended (see Close)
   run_ = std::thread([this, window] {
     // The shell's open request and the system's HTTP stack expect COM on their thread.
@@ -248,10 +241,37 @@ void TFrmDAzizud::Btn_TestClick() {
   });
 }
 
+void TFrmDAzizud::WaitForRun() {
+  while (run_busy_) {
+    MSG message;
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));  // for the outer loop
+      if (run_.joinable()) run_.join();
+      run_busy_ = false;
+      if (RE_Log1 != nullptr) SendMessageW(RE_Log1, EM_SETREADONLY, FALSE, 0);
+      break;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
 void TFrmDAzizud::RunEnded() {
   if (run_.joinable()) run_.join();
   run_busy_ = false;
+  if (RE_Log1 != nullptr) SendMessageW(RE_Log1, EM_SETREADONLY, FALSE, 0);
   if (close_pending_) Close();
+}
+
+void TFrmDAzizud::EndOfSession() {
+  // The system ends the process once this returns: end the run cleanly before that.
+  if (run_busy_) {
+    if (stop_ != nullptr) stop_->Request();
+    close_pending_ = true;
+    WaitForRun();
+  }
+  Close();
 }
 
 void TFrmDAzizud::pnlUygulaClick() { Close(); }
@@ -259,7 +279,9 @@ void TFrmDAzizud::pnlUygulaClick() { Close(); }
 void TFrmDAzizud::Close() {
   if (hwnd_ == nullptr) return;
   if (run_busy_) {
-    // Ending now would kill the run half-way through a submission: close when it ends.
+    // Ending now would kill the run half-way through a submission: its exchange is told to
+    // stop, and the window closes once the run has ended through its catch-all.
+    if (stop_ != nullptr) stop_->Request();
     close_pending_ = true;
     return;
   }
@@ -280,7 +302,11 @@ void TFrmDAzizud::OnUiThread(const std::function<void()>& call) const {
 void TFrmDAzizud::SetStatus(const std::string& text) {
   OnUiThread([&] {
     status_ = text;
-    if (DurumMesaji != nullptr) InvalidateRect(DurumMesaji, nullptr, FALSE);
+    if (DurumMesaji != nullptr) {
+      // Also its window text, which screen readers and the program's own tests read.
+      SetWindowTextW(DurumMesaji, Widen(text).c_str());
+      InvalidateRect(DurumMesaji, nullptr, FALSE);
+    }
   });
 }
 
@@ -333,7 +359,9 @@ bool TFrmDAzizud::PointerOverWindow(HWND* under) const {
 
 HCURSOR TFrmDAzizud::BusyCursorHandle() {
   // Made at first use: decoding it before the window appears would only delay the first paint.
-  if (busy_cursor_ == nullptr) busy_cursor_ = MakeCursor(EmbeddedPng(DAZIZUD_BUSY_CURSOR_PNG), 0, 0);
+  if (busy_cursor_ == nullptr) {
+    busy_cursor_ = MakeCursor(EmbeddedPixels(DAZIZUD_BUSY_CURSOR_PIXELS, DAZIZUD_BUSY_CURSOR_SIZE, DAZIZUD_BUSY_CURSOR_SIZE), 0, 0);
+  }
   return busy_cursor_;
 }
 
@@ -370,15 +398,9 @@ void TFrmDAzizud::StopTimer1() {
   OnUiThread([&] { timer1_enabled_ = false; });
 }
 
-void TFrmDAzizud::StoreBufferText(const std::string& text) {
-  OnUiThread([&] { RE_Log2 = text; });
-}
+void TFrmDAzizud::StoreBufferText(std::string text) { RE_Log2 = std::move(text); }
 
-std::string TFrmDAzizud::BufferText() const {
-  std::string text;
-  OnUiThread([&] { text = RE_Log2; });
-  return text;
-}
+const std::string& TFrmDAzizud::BufferText() const { return RE_Log2; }
 
 RECT TFrmDAzizud::StatusTextBlock() const {
   RECT block{0, 0, kWidth, 0};
@@ -483,6 +505,14 @@ LRESULT TFrmDAzizud::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_CLOSE:
       Close();
+      return 0;
+    case WM_QUERYENDSESSION:
+      // The session may end: a busy run is told to stop at once, so it has ended cleanly by
+      // the time the end of the session comes.
+      if (run_busy_ && stop_ != nullptr) stop_->Request();
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wparam != FALSE) EndOfSession();
       return 0;
     case WM_DESTROY: {
       error_text_ = ErrorText();

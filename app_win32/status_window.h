@@ -11,7 +11,10 @@
 // executes on a worker thread of its own, so the window keeps painting and answering the
 // system during a long upload; every Display call the run makes is carried over to the UI
 // thread (SendMessage) and has happened when the call returns. While the run is busy, clicks
-// on the bar are ignored and a close request waits until the run has ended.
+// on the bar are ignored, the error box takes no keystrokes (so nothing typed lands between
+// the run's lines), and a close request, or the end of the user's session, ends the run's
+// exchange through the stop switch (when one is given) and closes the window once the run
+// has ended cleanly.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +29,7 @@
 #include "files/working_folder.h"
 #include "run/display.h"
 #include "run/sender_state.h"
+#include "run/stop_switch.h"
 
 namespace dazizud {
 
@@ -39,8 +43,8 @@ class TFrmDAzizud : public Display {
   // Shows an error that escaped an event handler and returns when the user has seen it.
   using ErrorReporter = std::function<void(HWND owner, const std::string& message)>;
 
-  // Creates the window, invisible. COM must be initialised on this thread (the pictures are
-  // decoded through it). Without a reader no settings file is read; without a hook the tick
+  // Creates the window, invisible, with the built-in artwork (no COM needed: it is embedded as
+  // pixels; a dealer logo is decoded through the imaging component later). Without a reader no settings file is read; without a hook the tick
   // does nothing; without a reporter errors go to ShowErrorBox.
   TFrmDAzizud(WorkingFolder folder, SettingsReader read_settings, SendRunHook send_run = {},
               ErrorReporter reporter = {});
@@ -49,6 +53,10 @@ class TFrmDAzizud : public Display {
   ~TFrmDAzizud() override;
   TFrmDAzizud(const TFrmDAzizud&) = delete;
   TFrmDAzizud& operator=(const TFrmDAzizud&) = delete;
+
+  // The switch a close request or the session's end pulls while the run is busy; the send run
+  // attaches its transport to it. Null (the default): such a request only waits for the run.
+  void SetStopSwitch(StopSwitch* stop) { stop_ = stop; }
 
   HWND Handle() const { return hwnd_; }
   // An element by its name: Panel7, imgFirma, DurumMesaji, RE_Log1, pnlUygula, Btn_Test.
@@ -87,8 +95,9 @@ class TFrmDAzizud : public Display {
   void BusyCursorOff() override;
   void StopStartTimer() override;
   void StopTimer1() override;
-  void StoreBufferText(const std::string& text) override;
-  std::string BufferText() const override;
+  // The buffer belongs to the run alone (nothing on the window shows it): no thread switch.
+  void StoreBufferText(std::string text) override;
+  const std::string& BufferText() const override;
 
   // What the window shows, for the front end and the tests (UI thread).
   std::string StatusText() const { return status_; }
@@ -127,6 +136,9 @@ class TFrmDAzizud : public Display {
   void OnTimer2();
   void RunEnded();
   void Close();
+  // Processes messages until the run has ended (a quit message is kept for the outer loop).
+  void WaitForRun();
+  void EndOfSession();
   bool PointerOverWindow(HWND* under) const;
   // Runs call on the UI thread and returns when it has run.
   void OnUiThread(const std::function<void()>& call) const;
@@ -169,6 +181,7 @@ class TFrmDAzizud : public Display {
   std::chrono::steady_clock::time_point timer2_armed_at_;
   bool timer1_enabled_ = true;  // on, but without a tick handler: never registered
 
+  StopSwitch* stop_ = nullptr;
   std::thread run_;
   bool run_busy_ = false;
   bool close_pending_ = false;

@@ -57,3 +57,6 @@ if(DAZIZUD_BUILD_TESTS)
     SOURCES service/soap_http_transport_winhttp_test.cpp
     LIBRARIES dazizud_win_service dazizud_win_test_support)
 endif()
+
+# The status window and dazizud.exe (app_win32/); its tests run on a virtual display.
+add_subdirectory(app_win32)

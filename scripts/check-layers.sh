@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a layer above its own. The layers, bottom to top:
-#   base < text < platform < xml < files, service < run < app, cli
+#   base < text < platform < xml < files, service < run < app, app_win32, cli
 # files/ and service/ stand side by side: neither includes the other. The stand-in and the
 # test support are no layer of the sender: the stand-in includes none of it, the test
 # support only what its header-only fakes name. Tests beside a layer may also include
@@ -18,6 +18,7 @@ declare -A allowed=(
   [run]="base text platform xml files service run"
   [app]="base text platform xml files service run app"
   [cli]="base text platform xml files service run cli"
+  [app_win32]="base text platform xml files service run app_win32"
   [standin]="standin"
   [tests/support]="base files service app tests/support"
 )

@@ -1,5 +1,6 @@
-// The window's hold on the exchange of a send run in progress, for the system's stop request
-// (SIGTERM, SIGINT, SIGHUP): the request may come before the run has made its transport,
+// A front end's hold on the exchange of a send run in progress, for the system's stop request
+// (SIGTERM, SIGINT, SIGHUP on Linux; a close or the end of the session on Windows): the request
+// may come before the run has made its transport,
 // while an exchange is under way, or after the run; in each case the run ends cleanly.
 #pragma once
 
