@@ -5,14 +5,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "app_win32/artwork_ids.h"
 #include "app_win32/error_box.h"
 #include "app_win32/placement.h"
 #include "app_win32/wide_text.h"
+#include "base/errors.h"
+#include "run/stop_switch.h"
 
 namespace dazizud {
 namespace {
@@ -660,6 +664,101 @@ TEST_F(StatusWindowTest, KeepsPaintingWhileTheRunIsBusyAndIgnoresClicksUntilItEn
   EXPECT_TRUE(TakeQuitMessage());
 }
 
+TEST_F(StatusWindowTest, TheErrorBoxTakesNoKeystrokesWhileTheRunIsBusy) {
+  Signal reached, release;
+  auto window = MakeWindow([&](TFrmDAzizud& display) {
+    display.SetErrorText("first");
+    reached.Set();
+    release.Wait();
+    display.AppendErrorLine("second");
+    ++runs_;
+  });
+  window->SetStartTimerInterval(1);
+  window->ShowMainWindow();
+  ASSERT_TRUE(PumpUntil([&] { return reached.IsSet(); }));
+  HWND box = window->Element("RE_Log1");
+  const auto type = [&](const wchar_t* text) {
+    SendMessageW(box, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);  // the caret at the end
+    for (const wchar_t* c = text; *c != L'\0'; ++c) SendMessageW(box, WM_CHAR, *c, 1);
+  };
+  EXPECT_TRUE(GetWindowLongPtrW(box, GWL_STYLE) & ES_READONLY);
+  type(L"typed");
+  EXPECT_EQ(window->ErrorText(), "first");
+
+  release.Set();
+  ASSERT_TRUE(PumpUntil([&] { return !window->RunBusy(); }));
+  EXPECT_EQ(window->ErrorText(), "first\nsecond");
+  // Once the run has ended the box is the user's again, as it always was.
+  EXPECT_FALSE(GetWindowLongPtrW(box, GWL_STYLE) & ES_READONLY);
+  type(L"!");
+  EXPECT_EQ(window->ErrorText(), "first\nsecond!");
+}
+
+// A run that stands in an exchange until its stop switch is pulled (or the bound passes).
+TFrmDAzizud::SendRunHook RunUntilStopped(StopSwitch& stop, Signal& reached, std::atomic<bool>& stopped) {
+  return [&](TFrmDAzizud& display) {
+    display.BusyCursorOn();
+    reached.Set();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!stop.Requested() && std::chrono::steady_clock::now() < until) Sleep(5);
+    stopped = stop.Requested();
+    display.SetStatus("stopped");
+    display.BusyCursorOff();
+  };
+}
+
+TEST_F(StatusWindowTest, ACloseRequestDuringTheRunStopsItAndClosesOnceItHasEnded) {
+  StopSwitch stop;
+  Signal reached;
+  std::atomic<bool> stopped{false};
+  auto window = MakeWindow(RunUntilStopped(stop, reached, stopped));
+  window->SetStopSwitch(&stop);
+  window->SetStartTimerInterval(1);
+  window->ShowMainWindow();
+  ASSERT_TRUE(PumpUntil([&] { return reached.IsSet(); }));
+
+  SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(stop.Requested());
+  ASSERT_TRUE(PumpUntil([&] { return !window->Visible(); }));
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(window->RunBusy());
+  EXPECT_TRUE(TakeQuitMessage());
+}
+
+TEST_F(StatusWindowTest, TheEndOfTheSessionStopsTheRunAndWaitsForIt) {
+  StopSwitch stop;
+  Signal reached;
+  std::atomic<bool> stopped{false};
+  auto window = MakeWindow(RunUntilStopped(stop, reached, stopped));
+  window->SetStopSwitch(&stop);
+  window->SetStartTimerInterval(1);
+  window->ShowMainWindow();
+  ASSERT_TRUE(PumpUntil([&] { return reached.IsSet(); }));
+
+  // The session may end: the run is told at once, and the window agrees.
+  EXPECT_EQ(SendMessageW(window->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  EXPECT_TRUE(stop.Requested());
+  // It ends: the process may be ended when this returns, so the run has ended by then.
+  SendMessageW(window->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(window->RunBusy());
+  EXPECT_FALSE(window->Visible());
+  EXPECT_EQ(window->Handle(), nullptr);
+  EXPECT_TRUE(TakeQuitMessage());
+}
+
+TEST_F(StatusWindowTest, WithoutARunTheSessionsEndClosesAtOnce) {
+  auto window = MakeWindow();
+  window->SetStartTimerInterval(60000);
+  window->ShowMainWindow();
+  EXPECT_EQ(SendMessageW(window->Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_TRUE(window->Visible());  // only asked: the session may still go on
+  SendMessageW(window->Handle(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_FALSE(window->Visible());
+  EXPECT_TRUE(TakeQuitMessage());
+  EXPECT_EQ(runs_, 0);
+}
+
 TEST_F(StatusWindowTest, AClickAfterTheRunEndsTheProgram) {
   Signal release;
   auto window = MakeWindow([&](TFrmDAzizud& display) {
@@ -736,6 +835,38 @@ TEST_F(StatusWindowTest, BusyCursorIsTheHourglassWithItsHotspotAtTheCorner) {
   EXPECT_EQ(GetCursor(), window->BusyCursorHandle());
   window->BusyCursorOff();
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+}
+
+// The built-in artwork is shown from raw pixels the build made of the PNG files: the same
+// pictures as the imaging component decodes from those files (premultiplying may round apart
+// by one).
+TEST(BuiltInArtworkTest, RawPixelsAreThePngPictures) {
+  const struct {
+    int pixels, png, width, height;
+  } cases[] = {
+      {DAZIZUD_LOGO_PIXELS, DAZIZUD_LOGO_PNG, DAZIZUD_LOGO_WIDTH, DAZIZUD_LOGO_HEIGHT},
+      {DAZIZUD_ICON_PIXELS, DAZIZUD_ICON_PNG, DAZIZUD_ICON_SIZE, DAZIZUD_ICON_SIZE},
+      {DAZIZUD_BUSY_CURSOR_PIXELS, DAZIZUD_BUSY_CURSOR_PNG, DAZIZUD_BUSY_CURSOR_SIZE, DAZIZUD_BUSY_CURSOR_SIZE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.png);
+    const Picture raw = EmbeddedPixels(c.pixels, c.width, c.height);
+    const Picture decoded = EmbeddedPng(c.png);
+    ASSERT_EQ(decoded.width, c.width);
+    ASSERT_EQ(decoded.height, c.height);
+    int differing = 0, transparent = 0;
+    for (std::size_t i = 0; i < raw.pixels.size(); ++i) {
+      for (int channel = 0; channel < 4; ++channel) {
+        const int a = static_cast<int>((raw.pixels[i] >> (8 * channel)) & 0xFF);
+        const int b = static_cast<int>((decoded.pixels[i] >> (8 * channel)) & 0xFF);
+        if (std::abs(a - b) > 1) ++differing;
+      }
+      if ((raw.pixels[i] >> 24) == 0) ++transparent;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(transparent, 0);  // the artwork has its transparent ground
+  }
+  EXPECT_THROW(EmbeddedPixels(DAZIZUD_LOGO_PIXELS, 48, 48), Error);  // not of that size
 }
 
 TEST(ErrorBoxTitleTest, IsThisExecutablesNameByTheTitleRule) {

@@ -10,17 +10,26 @@
 # kept alive for the whole stage: a cold wine start costs seconds, a warm one a tenth of a
 # second. The Turkish locale gives the system code page 1254 (GetACP), as on a Turkish
 # Windows; the zone is Istanbul's.
+#
+# The whole stage runs on a virtual display of its own (xvfb-run), where the window's tests
+# show their windows: wine's desktop process starts with the prefix's first program and must
+# find the display then, or no window can be made later. Windows has Tahoma; the prefix gets
+# the regular face from fonts-wine. Only the regular face: the bold file of fonts-wine has no
+# usable character map, and wine emboldens the regular face itself when no bold face exists.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
+if [ -z "${DAZIZUD_ON_XVFB:-}" ]; then
+  DAZIZUD_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
 
 stage="$(mktemp -d /tmp/dazizud-wine.XXXXXX)"
 export WINEPREFIX="$stage/prefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or Gecko installer prompts in a new prefix
+# No .NET or Gecko installer prompts in a new prefix, no menu entries or file types on the host.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LANG=tr_TR.UTF-8
 export TZ=Europe/Istanbul
-unset DISPLAY  # nothing here needs a window
 
 launcher_pid=""
 finish() {
@@ -38,6 +47,12 @@ localedef -i tr_TR -f UTF-8 "$stage/locale/tr_TR.UTF-8"
 export LOCPATH="$stage/locale"
 export LC_ALL=tr_TR.UTF-8 2>/dev/null  # bash itself cannot use the private locale: it says so
 
+# wine hands a document it is asked to open to the host's xdg-open: here it only records it.
+mkdir -p "$stage/bin"
+printf '#!/bin/sh\necho "$*" >> "%s/opened.txt"\n' "$stage" > "$stage/bin/xdg-open"
+chmod +x "$stage/bin/xdg-open"
+export PATH="$stage/bin:$PATH"
+
 linux_build="${DAZIZUD_LINUX_BUILD:-build}"
 [ -f "$linux_build/CMakeCache.txt" ] || cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$linux_build" --target dazizud-standin-launcher -j"$(nproc)" >/dev/null
@@ -54,8 +69,11 @@ export DAZIZUD_TEST_CA="${ready#* ca=}"
 
 started=$(date +%s%N)
 mkdir -p "$WINEPREFIX"
+wine cmd /c exit >/dev/null 2>&1  # makes the prefix on the display
+wineserver -w                      # the new prefix finishes its set-up in the background
+cp /usr/share/wine/fonts/tahoma.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 wineserver -p
-wine cmd /c exit >/dev/null 2>&1  # makes the prefix, then starts the system processes
+wine cmd /c exit >/dev/null 2>&1  # starts the system processes of the server kept for the stage
 echo "wine prefix ready in $(( ($(date +%s%N) - started) / 1000000 )) ms"
 
 ctest --test-dir "$root/build-win" --output-on-failure -j"$(nproc)" "$@"

@@ -92,7 +92,8 @@ class WinHttpTransport : public SoapTransport {
   void Execute(const std::string& data_msg, std::string& resp) override;
   // Sets a flag that the exchange looks at between its steps (before the request, after the
   // headers, between body pieces and reads): a blocked WinHTTP call cannot be interrupted
-  // from another thread everywhere (not under wine), so it ends at its time-out at the latest.
+  // from another thread everywhere (not under wine), so it ends at its time-out at the latest,
+  // and then with EAbort too.
   void Abort() override { abort_requested_.store(true); }
 
  private:
@@ -333,6 +334,9 @@ void WinHttpTransport::Fail(DWORD code) { Fail(winhttp::ErrorText(code), code); 
 void WinHttpTransport::Fail(const std::string& what, DWORD code) {
   // After any failure the next exchange starts on a new connection.
   Disconnect();
+  // A blocked call that ends (at its time-out) after a stop was asked for ends as the stop,
+  // so the run takes it for what it is and does not go on with a look-up.
+  if (abort_requested_.exchange(false)) throw EAbort();
   throw ESoapHttpError(what + " - URL:" + url_ + " - SOAPAction:" + soap_action_, static_cast<int>(code));
 }
 
