@@ -40,7 +40,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
-int RunStatusWindowProgram() {
+int RunStatusWindowProgram(const std::function<void(TFrmDAzizud&)>& shown) {
   // No COM here: the window shows its built-in artwork without it, so the first paint does not
   // wait for it; a dealer logo's decoder and the run's thread initialise it where they need it.
   DeploymentSettings deployment;
@@ -75,6 +75,7 @@ int RunStatusWindowProgram() {
     TFrmDAzizud FrmDAzizud(WorkingFolder(deployment.WorkingFolder), ReadSenderSettings, send_run);
     FrmDAzizud.SetStopSwitch(&g_stop);
     FrmDAzizud.ShowMainWindow();
+    if (shown) shown(FrmDAzizud);
     g_window.store(FrmDAzizud.Handle());
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
     status = RunMessageLoop();

@@ -173,7 +173,8 @@ void TFrmDAzizud::ShowMainWindow() {
   SetWindowPos(hwnd_, HWND_TOPMOST, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   SetForegroundWindow(hwnd_);
   SetActiveWindow(hwnd_);
-  UpdateWindow(hwnd_);
+  // The whole window, its elements included, is painted before this returns.
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void TFrmDAzizud::FormShow() {

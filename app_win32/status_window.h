@@ -69,7 +69,8 @@ class TFrmDAzizud : public Display {
   const WorkingFolder& Folder() const { return folder_; }
 
   // The start-up sequence's show step: FormShow (any error box it raises comes first), then
-  // the window is placed centred on the primary screen's work area, shown and activated.
+  // the window is placed centred on the primary screen's work area, shown and activated; it
+  // has been painted, with all its elements, when this returns.
   void ShowMainWindow();
 
   // Event handlers.
