@@ -74,6 +74,9 @@ wineserver -w                      # the new prefix finishes its set-up in the b
 cp /usr/share/wine/fonts/tahoma.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1  # starts the system processes of the server kept for the stage
+# The virtual display has no window manager: wine places its windows itself, and taking a
+# window down no longer waits 2 s for a manager's answer that never comes.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 echo "wine prefix ready in $(( ($(date +%s%N) - started) / 1000000 )) ms"
 
 ctest --test-dir "$root/build-win" --output-on-failure -j"$(nproc)" "$@"
