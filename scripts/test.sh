@@ -13,7 +13,8 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 # The Debian packages of this build, checked by lintian (about 20 s).
 bash scripts/package.sh build
 
-# The Windows build of the core and the console sender, and its tests under wine (see README).
+# The Windows build (the core, the console sender, the status window) and its tests under wine
+# on a virtual display (see README).
 bash scripts/windows-build.sh
 bash scripts/windows-test.sh
 
