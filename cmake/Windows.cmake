@@ -11,6 +11,8 @@ if(DAZIZUD_BUILD_TESTS)
   enable_testing()
   include(cmake/windows/GoogleTest.cmake)
 endif()
+# dazizud_windows_version_info(target "description"): each executable's version resource.
+include(cmake/windows/VersionInfo.cmake)
 
 # dazizud_win_test(NAME source... LIBRARIES lib...): a GoogleTest executable whose cases CTest
 # runs under wine. The cases are listed when the tests start (not after each build), so the
@@ -29,6 +31,7 @@ endfunction()
 # The sender's layers with their Win32 files, the console sender and the unit tests that
 # run under wine (cmake/windows/Core.cmake).
 include(cmake/windows/Core.cmake)
+dazizud_windows_version_info(dazizud-send "DAzizud e-invoice sender (console)")
 add_library(dazizud_win_text ALIAS dazizud_text)
 
 # The HTTP transport on WinHTTP, the certificate checks on the system's crypto API.
@@ -57,3 +60,6 @@ if(DAZIZUD_BUILD_TESTS)
     SOURCES service/soap_http_transport_winhttp_test.cpp
     LIBRARIES dazizud_win_service dazizud_win_test_support)
 endif()
+
+# What the installer and the zip take from this build (scripts/windows-package.sh).
+include(cmake/windows/Package.cmake)
