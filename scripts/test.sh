@@ -13,8 +13,10 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 # The Debian packages of this build, checked by lintian (about 20 s).
 bash scripts/package.sh build
 
-# The Windows build of the core and the console sender, and its tests under wine (see README).
+# The Windows build of the core and the console sender, its installer and zip, and its tests
+# under wine, the installer's among them (see README).
 bash scripts/windows-build.sh
+bash scripts/windows-package.sh
 bash scripts/windows-test.sh
 
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz

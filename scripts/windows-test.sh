@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows unit tests of build-win/ under wine (build them first with
-# scripts/windows-build.sh). Extra arguments go to ctest, e.g. -R SoapHttpTransport.
+# scripts/windows-build.sh), then the installer's test (scripts/windows-installer-test.sh, on
+# the package of scripts/windows-package.sh). Extra arguments go to ctest, e.g.
+# -R SoapHttpTransport, and leave the installer's test out.
 #
 # The tests talk to the Linux stand-in integrator: dazizud-standin-launcher, from the Linux
 # build in ${DAZIZUD_LINUX_BUILD:-build}/ (built here when missing), starts one for each test
@@ -59,3 +61,7 @@ wine cmd /c exit >/dev/null 2>&1  # makes the prefix, then starts the system pro
 echo "wine prefix ready in $(( ($(date +%s%N) - started) / 1000000 )) ms"
 
 ctest --test-dir "$root/build-win" --output-on-failure -j"$(nproc)" "$@"
+
+# The whole stage (no ctest arguments) also installs and uninstalls the installer that
+# scripts/windows-package.sh made, in this prefix.
+[ $# -gt 0 ] || bash scripts/windows-installer-test.sh
