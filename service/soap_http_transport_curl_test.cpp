@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "service/soap_http_transport_test_support.h"
+#include "service/soap_http_transport_test_fixture.h"
 #include "tests/support/connect_proxy.h"
 #include "tests/support/loopback_socket.h"
 #include "tests/support/refusing_port.h"

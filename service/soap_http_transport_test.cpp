@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "service/soap_http_transport.h"
-#include "service/soap_http_transport_test_support.h"
+#include "service/soap_http_transport_test_fixture.h"
 #include "tests/support/standin_process.h"
 
 namespace dazizud::transport_test {

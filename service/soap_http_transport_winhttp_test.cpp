@@ -3,7 +3,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "service/soap_http_transport_test_support.h"
+#include "service/soap_http_transport_test_fixture.h"
 
 namespace dazizud::transport_test {
 
