@@ -57,7 +57,7 @@ if(DAZIZUD_BUILD_TESTS)
 
   # Each case starts stand-ins of its own, so the cases may run side by side.
   dazizud_win_test(soap_http_transport_test
-    SOURCES service/soap_http_transport_winhttp_test.cpp
+    SOURCES service/soap_http_transport_test.cpp service/soap_http_transport_winhttp_test.cpp
     LIBRARIES dazizud_win_service dazizud_win_test_support)
 endif()
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "service/certificate_check_winhttp.h"
+#include "service/content_type_rule.h"
 #include "service/soap_http_transport.h"
 #include "service/winhttp_support_win32.h"
 
@@ -28,15 +29,6 @@ using winhttp::Widen;
 constexpr const wchar_t* kUserAgent = L"Velmora SOAP 1.3";
 // The body goes out in pieces of this size; each piece must leave within the stall time-out.
 constexpr size_t kPieceBytes = 32768;
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool IsLoopback(const std::wstring& host) {
   const std::string name = Narrow(host);
@@ -314,11 +306,9 @@ void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& resp) {
   // A connection that closed before the declared length arrived is a cut answer, not a short one.
   if (declared && received != *declared) Fail(ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
 
-  if (content_type && (EqualsIgnoringAsciiCase(*content_type, "text/plain") ||
-                       EqualsIgnoringAsciiCase(*content_type, "text/html"))) {
+  if (std::optional<std::string> refusal = RefusedContentType(content_type)) {
     Disconnect();
-    throw ESoapHttpError(
-        "Received content of invalid Content-Type setting: " + *content_type + " - SOAP expects \"text/xml\"", 0);
+    throw ESoapHttpError(*refusal, 0);
   }
 }
 
