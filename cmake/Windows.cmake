@@ -56,4 +56,6 @@ if(DAZIZUD_BUILD_TESTS)
   dazizud_win_test(soap_http_transport_test
     SOURCES service/soap_http_transport_winhttp_test.cpp
     LIBRARIES dazizud_win_service dazizud_win_test_support)
+
+  include(cmake/windows/EndToEnd.cmake)
 endif()
