@@ -57,7 +57,10 @@ std::string PickOutboxDocument(const WorkingFolder& folder) {
 void CheckDocumentInsideOutbox(const WorkingFolder& folder, const std::string& document_path) {
   const std::optional<std::string> outbox = ResolvedPath(folder.Outbox());
   const std::optional<std::string> document = ResolvedPath(document_path);
-  if (outbox && document && document->size() > outbox->size() + 1 && document->starts_with(*outbox + "/")) return;
+  if (outbox && document && document->size() > outbox->size() + 1 &&
+      document->starts_with(*outbox + ResolvedPathSeparator())) {
+    return;
+  }
   throw OutboxDocumentError("Gönderilecek belge \"" + document_path +
                             "\" GonderilecekDAzizudlar klasörünün dışındaki bir dosyaya bağlantı; "
                             "yalnızca klasörün kendi dosyaları gönderilir. Hiçbir şey gönderilmedi.");

@@ -18,4 +18,8 @@ bool IsRegularFile(const std::string& path);
 // be resolved.
 std::optional<std::string> ResolvedPath(const std::string& path);
 
+// The separator ResolvedPath puts between names: '/' on Linux, '\\' on Windows. A path lies
+// inside a folder when it starts with the folder's resolved path and this separator.
+char ResolvedPathSeparator();
+
 }  // namespace dazizud

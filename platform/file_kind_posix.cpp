@@ -13,6 +13,8 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+char ResolvedPathSeparator() { return '/'; }
+
 std::optional<std::string> ResolvedPath(const std::string& path) {
   struct FreeDeleter {
     void operator()(char* text) const { std::free(text); }

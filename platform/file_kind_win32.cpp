@@ -60,6 +60,8 @@ bool IsRegularFile(const std::string& path) {
   return TargetIsReadableFile(wide);
 }
 
+char ResolvedPathSeparator() { return '\\'; }
+
 std::optional<std::string> ResolvedPath(const std::string& path) {
   if (path.empty()) return std::nullopt;
   // No access asked and every sharing allowed: only the name is wanted. BACKUP_SEMANTICS lets

@@ -6,7 +6,9 @@
 #
 # The tests talk to the Linux stand-in integrator: dazizud-standin-launcher, from the Linux
 # build in ${DAZIZUD_LINUX_BUILD:-build}/ (built here when missing), starts one for each test
-# that asks, with a private certificate authority made for this run.
+# that asks, with a private certificate authority made for this run. The end-to-end tests of
+# dazizud-send.exe come from the same build: a Linux program that starts the stand-in and
+# runs the executable under wine in this stage's prefix.
 #
 # wine runs in a private prefix made for this run and removed afterwards, with one wineserver
 # kept alive for the whole stage: a cold wine start costs seconds, a warm one a tenth of a
@@ -42,7 +44,10 @@ export LC_ALL=tr_TR.UTF-8 2>/dev/null  # bash itself cannot use the private loca
 
 linux_build="${DAZIZUD_LINUX_BUILD:-build}"
 [ -f "$linux_build/CMakeCache.txt" ] || cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$linux_build" --target dazizud-standin-launcher -j"$(nproc)" >/dev/null
+cmake --build "$linux_build" --target dazizud-standin-launcher send_console_wine_test -j"$(nproc)" >/dev/null
+# dazizud-send.exe end to end: a Linux test program that runs it under wine (CTest runs it in
+# parts, cmake/windows/EndToEnd.cmake).
+export DAZIZUD_WINE_E2E_TEST="$(cd "$linux_build" && pwd)/tests/e2e/send_console_wine_test"
 coproc launcher { exec "$linux_build/tests/support/dazizud-standin-launcher"; }
 launcher_pid=$launcher_PID
 read -r ready <&"${launcher[0]}"
