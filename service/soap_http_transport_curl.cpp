@@ -13,6 +13,7 @@
 
 #include "service/content_type_rule.h"
 #include "service/proxy_choice.h"
+#include "service/proxy_environment.h"
 
 namespace dazizud {
 

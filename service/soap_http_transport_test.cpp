@@ -269,6 +269,84 @@ TEST(SoapHttpTransport, ARequestWhoseConnectionDiesIsSentOnceWhenFresh) {
   }
 }
 
+TEST(SoapHttpTransport, AnAnswerTrickledBelowTheRateStalls) {
+  StandinProcess standin;
+  standin.SetFault("LoginRequest", "trickle=2");
+  auto transport = NewSoapHttpTransport(TestSettings());
+  const auto failure = FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->StatusCode, ThisPlatform().timeout) << failure->what();
+  EXPECT_EQ(failure->what(), "Operation timed out: less than 1024 bytes moved in 2 seconds - URL:" +
+                                 standin.Endpoint() + " - SOAPAction:LoginRequest");
+}
+
+TEST(SoapHttpTransport, AnOversizedAnswerHeaderSaysSo) {
+  StandinProcess standin;
+  const struct {
+    std::size_t padding;
+    bool accepted;
+  } cases[] = {{80 * 1024, true}, {200 * 1024, false}, {1024 * 1024, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("header padded by " + std::to_string(c.padding) + " bytes");
+    standin.SetFault("LoginRequest", "header-padding=" + std::to_string(c.padding));
+    auto transport = NewSoapHttpTransport(TestSettings());
+    const auto failure = FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); });
+    if (c.accepted) {
+      EXPECT_FALSE(failure) << failure->what();
+      continue;
+    }
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->what(), "The answer's header is larger than 102400 bytes - URL:" + standin.Endpoint() +
+                                   " - SOAPAction:LoginRequest");
+  }
+}
+
+// The Proxy setting on both platforms; a proxy that carries the exchange is tested where a
+// CONNECT relay can run beside the test (soap_http_transport_curl_test.cpp).
+TEST(SoapHttpTransport, TheProxySettingIsFollowedNeverForLoopbackAndAFailureNamesIt) {
+  StandinProcess loopback;
+  const std::string refusing = std::to_string(UnusedLoopbackPort());
+  const std::string dead_proxy = "http://127.0.0.1:" + refusing;
+  const std::string far_endpoint = "https://integrator.example.invalid/DAzizudEDM/DAzizudEDM.svc";
+  const std::string far_suffix = " - URL:" + far_endpoint + " - SOAPAction:LoginRequest";
+  const struct {
+    const char* what;
+    std::string setting;
+    std::string endpoint;
+    std::string failure_end;  // empty: the login answer comes back
+  } cases[] = {
+      {"a dead proxy is named", dead_proxy, far_endpoint, " (proxy " + dead_proxy + ")" + far_suffix},
+      {"without its scheme", "127.0.0.1:" + refusing, far_endpoint, " (proxy 127.0.0.1:" + refusing + ")" + far_suffix},
+      {"credentials of the proxy are not shown", "http://user:secret@127.0.0.1:" + refusing, far_endpoint,
+       " (proxy " + dead_proxy + ")" + far_suffix},
+      {"none goes direct", "None", far_endpoint, far_suffix},
+      {"loopback never through a proxy", dead_proxy, loopback.Endpoint(), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransportSettings settings = TestSettings();
+    settings.proxy = c.setting;
+    auto transport = NewSoapHttpTransport(settings);
+    const auto failure = FailureOf([&] {
+      const std::string answer = Post(*transport, c.endpoint, LoginBody(testing::kUser));
+      EXPECT_NE(answer.find("SESSION_ID"), std::string::npos) << answer;
+    });
+    if (c.failure_end.empty()) {
+      EXPECT_FALSE(failure) << failure->what();
+      continue;
+    }
+    ASSERT_TRUE(failure);
+    const std::string text = failure->what();
+    EXPECT_TRUE(text.ends_with(c.failure_end)) << text;
+    EXPECT_GT(text.size(), c.failure_end.size()) << "names what happened";
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    if (c.setting == "None") {
+      EXPECT_EQ(text.find("(proxy"), std::string::npos) << text;
+      EXPECT_EQ(failure->StatusCode, ThisPlatform().cannot_resolve) << text;
+    }
+  }
+}
+
 TEST(SoapHttpTransport, AbortEndsTheNextExchange) {
   StandinProcess standin;
   auto transport = NewSoapHttpTransport(TestSettings());

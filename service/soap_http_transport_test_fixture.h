@@ -18,6 +18,7 @@ struct PlatformFacts {
   int timeout;                          // a stalled answer
   int other_timeout;                    // the same under wine, which reports the socket's number
   int cannot_connect;                   // nobody listens on the port
+  int cannot_resolve;                   // the server's name is unknown
   int too_large;                        // the answer passes max_response_bytes
   int unreadable_trusted_certificates;  // TrustedCertificates names a missing file
   bool reads_trust_before_connecting;   // and then not even a connection is opened

@@ -22,6 +22,7 @@ const PlatformFacts& ThisPlatform() {
       .timeout = 12002,         // ERROR_WINHTTP_TIMEOUT
       .other_timeout = 10060,   // WSAETIMEDOUT, as wine reports a time-out
       .cannot_connect = 12029,  // ERROR_WINHTTP_CANNOT_CONNECT
+      .cannot_resolve = 12007,  // ERROR_WINHTTP_NAME_NOT_RESOLVED
       .too_large = ERROR_FILE_TOO_LARGE,
       .unreadable_trusted_certificates = ERROR_FILE_NOT_FOUND,
       .reads_trust_before_connecting = true,

@@ -79,6 +79,12 @@ bool ApplyItem(const std::string& item, FaultRule* rule) {
     rule->oversize_chunked = name == "oversize-chunked";
     return true;
   }
+  if (name == "header-padding") {
+    uint64_t size = 0;
+    if (!ToNumber(value, &size)) return false;
+    rule->header_padding = size;
+    return true;
+  }
   if (name == "fault") {
     if (value.empty()) return false;
     rule->fault_code = value;

@@ -14,6 +14,7 @@
 //   reset                      send half of the answer, then reset the connection
 //   oversize=<bytes>           a valid-looking answer of that size, with Content-Length
 //   oversize-chunked=<bytes>   the same, chunked (no length known in advance)
+//   header-padding=<bytes>     one more answer header, "X-Padding", whose value is that long
 //   fault=<code>               a fault whose ERROR_CODE is <code>
 //   fault-no-code              a fault without ERROR_CODE (faultcode and faultstring only)
 //   close-before-answer        read the request, close the connection without a byte; the
@@ -55,6 +56,7 @@ struct FaultRule {
   bool reset = false;
   std::optional<uint64_t> oversize;
   bool oversize_chunked = false;
+  std::optional<uint64_t> header_padding;  // bytes of an extra header's value
   std::optional<std::string> fault_code;
   bool fault_no_code = false;
   bool close_before_answer = false;

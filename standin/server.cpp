@@ -269,6 +269,7 @@ class Connection {
       answer.reason = rule.reason;
     }
     if (rule.replace_content_type) answer.content_type = rule.content_type;
+    if (rule.header_padding) answer.extra_headers.emplace_back("X-Padding", std::string(*rule.header_padding, 'p'));
     // A HEAD answer carries the headers of the full answer and no body.
     const bool head_only = reading.request.method == "HEAD";
     const bool keep_alive = reading.keep_alive && !rule.truncate && !rule.reset;
