@@ -29,6 +29,8 @@ const PlatformFacts& ThisPlatform() {
       .too_large = CURLE_FILESIZE_EXCEEDED,
       .unreadable_trusted_certificates = CURLE_SSL_CACERT_BADFILE,
       .reads_trust_before_connecting = false,
+      .bounds_a_trickled_header = true,
+      .sees_an_oversized_header = true,
       .connection_reuse_checkable = true,
       .sends_on_dying_reused_connection = 2,  // libcurl resends it
   };

@@ -271,13 +271,17 @@ TEST(SoapHttpTransport, ARequestWhoseConnectionDiesIsSentOnceWhenFresh) {
 
 TEST(SoapHttpTransport, AnAnswerTrickledBelowTheRateStalls) {
   StandinProcess standin;
-  standin.SetFault("LoginRequest", "trickle=2");
-  auto transport = NewSoapHttpTransport(TestSettings());
-  const auto failure = FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); });
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->StatusCode, ThisPlatform().timeout) << failure->what();
-  EXPECT_EQ(failure->what(), "Operation timed out: less than 1024 bytes moved in 2 seconds - URL:" +
-                                 standin.Endpoint() + " - SOAPAction:LoginRequest");
+  for (const std::string fault : {"trickle=2", "trickle-body=2"}) {
+    SCOPED_TRACE(fault);
+    if (fault == "trickle=2" && !ThisPlatform().bounds_a_trickled_header) continue;
+    standin.SetFault("LoginRequest", fault);
+    auto transport = NewSoapHttpTransport(TestSettings());
+    const auto failure = FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->StatusCode, ThisPlatform().timeout) << failure->what();
+    EXPECT_EQ(failure->what(), "Operation timed out: less than 1024 bytes moved in 2 seconds - URL:" +
+                                   standin.Endpoint() + " - SOAPAction:LoginRequest");
+  }
 }
 
 TEST(SoapHttpTransport, AnOversizedAnswerHeaderSaysSo) {
@@ -295,6 +299,7 @@ TEST(SoapHttpTransport, AnOversizedAnswerHeaderSaysSo) {
       EXPECT_FALSE(failure) << failure->what();
       continue;
     }
+    if (!ThisPlatform().sees_an_oversized_header) continue;
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->what(), "The answer's header is larger than 102400 bytes - URL:" + standin.Endpoint() +
                                    " - SOAPAction:LoginRequest");

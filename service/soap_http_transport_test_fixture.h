@@ -22,6 +22,11 @@ struct PlatformFacts {
   int too_large;                        // the answer passes max_response_bytes
   int unreadable_trusted_certificates;  // TrustedCertificates names a missing file
   bool reads_trust_before_connecting;   // and then not even a connection is opened
+  // An answer header trickled too slowly ends at the stall time-out, and one over 100 KiB is
+  // seen: Windows' WinHTTP bounds the wait for the whole header and says how large it was;
+  // wine's waits for the last header byte and drops an overlong line unnoticed.
+  bool bounds_a_trickled_header;
+  bool sees_an_oversized_header;
   // Which connection a request rides can be checked: wine keeps WinHTTP's connections for the
   // whole process and hands a kept one to any session.
   bool connection_reuse_checkable;

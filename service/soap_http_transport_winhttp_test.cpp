@@ -9,8 +9,8 @@ namespace dazizud::transport_test {
 
 namespace {
 
-// WinHTTP keeps connections per session on Windows; wine keeps them for the whole process and
-// hands a kept connection to any session.
+// Whether this is wine's WinHTTP: it keeps connections for the whole process and hands a kept
+// one to any session (Windows keeps them per session), and see PlatformFacts for the header.
 bool ConnectionsArePooledPerProcess() {
   return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
@@ -26,6 +26,8 @@ const PlatformFacts& ThisPlatform() {
       .too_large = ERROR_FILE_TOO_LARGE,
       .unreadable_trusted_certificates = ERROR_FILE_NOT_FOUND,
       .reads_trust_before_connecting = true,
+      .bounds_a_trickled_header = !ConnectionsArePooledPerProcess(),
+      .sees_an_oversized_header = !ConnectionsArePooledPerProcess(),
       .connection_reuse_checkable = !ConnectionsArePooledPerProcess(),
       .sends_on_dying_reused_connection = std::nullopt,
   };

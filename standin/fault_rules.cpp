@@ -53,8 +53,10 @@ bool ApplyItem(const std::string& item, FaultRule* rule) {
     rule->stall_seconds = seconds;
     return true;
   }
-  if (name == "trickle")
+  if (name == "trickle" || name == "trickle-body") {
+    rule->trickle_body_only = name == "trickle-body";
     return ToNumber(value, &rule->trickle_bytes_per_second) && rule->trickle_bytes_per_second > 0;
+  }
   if (name == "pdf-ready-after")
     return ToNumber(value, &rule->pdf_ready_after_seconds) && rule->pdf_ready_after_seconds >= 0;
   if (name == "status") {

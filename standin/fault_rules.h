@@ -7,6 +7,7 @@
 //   stall=<seconds>            the same for at most that long, then the answer (if the client
 //                              is still there)
 //   trickle=<bytes per second> the answer (status line, headers, body) sent at that rate
+//   trickle-body=<bytes per second> the status line and headers at once, the body at that rate
 //   status=<code> [<reason>]   status line of the answer (the reason may be empty)
 //   content-type=<value>       Content-Type of the answer; content-type=none sends none
 //   invalid-utf8               a valid answer with one byte that is not UTF-8
@@ -47,6 +48,7 @@ struct FaultRule {
   bool stall = false;
   std::optional<int> stall_seconds;  // with stall: answer after this long; nullopt: never
   int trickle_bytes_per_second = 0;  // 0: the answer goes out at once
+  bool trickle_body_only = false;    // with trickle_bytes_per_second: the head goes out at once
   std::optional<int> status;
   std::string reason;
   bool replace_content_type = false;
