@@ -113,6 +113,8 @@ std::optional<std::string> QueryText(HINTERNET request, DWORD what) {
   return Narrow(value);
 }
 
+// TransportSettings::allow_legacy_renegotiation is not used: WinHTTP has no switch for it and
+// SChannel decides about renegotiation by the machine's own policy.
 class WinHttpTransport : public SoapTransport {
  public:
   explicit WinHttpTransport(const TransportSettings& settings) : settings_(settings) {}

@@ -68,8 +68,15 @@ _dazizud_windows_ini_change(
 # Default: 0 (refused, as OpenSSL 3 refuses it). Values: 0 or 1.
 "
 "# On Linux, 1 allows TLS legacy renegotiation for old integrator servers. On Windows the
-# system's TLS decides about renegotiation itself: the key is checked but changes nothing.
+# system's TLS (SChannel) decides about renegotiation itself and WinHTTP offers no switch for
+# it: the key is read and checked but changes nothing here.
 # Default: 0. Values: 0 or 1.
+")
+_dazizud_windows_ini_change(
+"# proxy. When an exchange through a proxy fails, the message ends in \"(proxy <URL>)\".
+"
+"# proxy. When an exchange through the proxy named here fails, the message ends in
+# \"(proxy <URL>)\" (a proxy of the system's settings is not named).
 ")
 _dazizud_windows_ini_change(
 "#   (empty)  the system's settings: on Linux the proxy environment variables
