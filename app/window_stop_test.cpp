@@ -1,26 +1,18 @@
 // The real status window program (offscreen, a process of its own) told to stop by the system
 // (SIGTERM, SIGINT, SIGHUP) while its send run talks to the stand-in: the run ends cleanly,
 // as in the console, and the program exits with status 0, as the desktop asked it to end.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/invoice_fixture.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
@@ -65,25 +57,18 @@ class WindowInstallation {
   }
 
   // Starts the program; its output goes to output.txt.
-  pid_t Start() const {
+  ChildProcess Start() const {
     std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8", "HOME=" + dir_.Path(),
                                          "PATH=" + dir_.File("fakebin") + ":/usr/bin:/bin",
                                          "XDG_RUNTIME_DIR=" + dir_.File("runtime")};
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
       if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
     }
-    std::vector<std::string> args{dir_.File("bin/dazizud")};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, dir_.File("output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, Pointers(args).data(),
-                                   Pointers(environment).data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) throw std::runtime_error("cannot start the window: " + std::string(std::strerror(failed)));
-    return pid;
+    return ChildProcess(ChildSpec{.program = dir_.File("bin/dazizud"),
+                                  .environment = environment,
+                                  .output = ChildStream::kFile,
+                                  .output_file = dir_.File("output.txt"),
+                                  .error = ChildStream::kLikeOutput});
   }
 
   std::string Folder() const { return dir_.Path(); }
@@ -113,33 +98,8 @@ class WindowInstallation {
   }
 
  private:
-  static std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-  }
-
   TempDir dir_;
 };
-
-// The wait status of pid once it has ended, reaped; nothing when it is still running after
-// limit_ms (it is then killed and reaped).
-std::optional<int> WaitForEnd(pid_t pid, int limit_ms) {
-  const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (ended < 0) throw std::runtime_error("pidfd_open failed");
-  pollfd fd{ended, POLLIN, 0};
-  int ready = 0;
-  while ((ready = poll(&fd, 1, limit_ms)) < 0 && errno == EINTR) {
-  }
-  close(ended);
-  if (ready == 0) kill(pid, SIGKILL);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (ready == 0) return std::nullopt;
-  return status;
-}
 
 struct Case {
   const char* name;
@@ -162,16 +122,17 @@ TEST(WindowStopTest, AStopRequestEndsTheRunCleanlyAndTheProgramWithStatusZero) {
     StandinProcess standin;
     if (c.stall_submission) standin.SetFault("SendInvoiceRequest", "stall");
     const WindowInstallation install(standin);
-    const pid_t pid = install.Start();
+    ChildProcess window = install.Start();
     // The run starts three seconds after the window appears.
     const bool reached = c.finished ? WaitForFile(install.Folder(), "opened.txt", 60000)
                                     : WaitForFile(standin.StoreFolder(), "submissions.tsv", 60000);
     EXPECT_TRUE(reached);
-    kill(pid, c.signal_number);
-    const std::optional<int> status = WaitForEnd(pid, 60000);
-    ASSERT_TRUE(status.has_value()) << "still running after the stop request\n" << install.Output();
-    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << install.Output();
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << install.Output();
+    window.Signal(c.signal_number);
+    ASSERT_TRUE(window.WaitForEnd(std::chrono::seconds(60))) << "still running after the stop request\n"
+                                                             << install.Output();
+    const ChildEnd end = window.Reap();
+    ASSERT_EQ(end.signal, 0) << "ended by signal " << end.signal << "\n" << install.Output();
+    EXPECT_EQ(end.exit_status, 0) << install.Output();
 
     EXPECT_EQ(standin.Submissions().size(), 1u);
     EXPECT_EQ(install.Temporaries(), 0);

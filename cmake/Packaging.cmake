@@ -4,8 +4,8 @@
 # Each package's description is the first line (synopsis) and the rest (extended description)
 # of packaging/<package>.description.
 set(CPACK_PACKAGE_NAME "dazizud")
-set(CPACK_PACKAGE_VENDOR "DAzizud team")
-set(CPACK_PACKAGE_CONTACT "DAzizud team <dazizud@example.invalid>")
+set(CPACK_PACKAGE_VENDOR "${DAZIZUD_PUBLISHER}")
+set(CPACK_PACKAGE_CONTACT "${DAZIZUD_CONTACT}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 # cpack puts a summary other than its own default before each package's description; each
 # package's description starts with its own synopsis, so the summary is left at that default.

@@ -11,6 +11,8 @@ if(DAZIZUD_BUILD_TESTS)
   enable_testing()
   include(cmake/windows/GoogleTest.cmake)
 endif()
+# dazizud_windows_version_info(target "description"): each executable's version resource.
+include(cmake/windows/VersionInfo.cmake)
 
 # dazizud_win_test(NAME source... LIBRARIES lib...): a GoogleTest executable whose cases CTest
 # runs under wine. The cases are listed when the tests start (not after each build), so the
@@ -26,20 +28,10 @@ function(dazizud_win_test name)
     PROPERTIES TIMEOUT 120 ${arg_PROPERTIES})
 endfunction()
 
-# The sender's layers with their Win32 files, the console sender and the unit tests that
-# run under wine (cmake/windows/Core.cmake).
+# The sender's layers with their Win32 files (the service layer with the HTTP transport on
+# WinHTTP), the console sender and the unit tests that run under wine (cmake/windows/Core.cmake).
 include(cmake/windows/Core.cmake)
-add_library(dazizud_win_text ALIAS dazizud_text)
-
-# The HTTP transport on WinHTTP, the certificate checks on the system's crypto API.
-add_library(dazizud_win_service STATIC
-  service/certificate_check_winhttp.cpp
-  service/soap_http_transport_winhttp.cpp
-  service/winhttp_support_win32.cpp
-)
-target_include_directories(dazizud_win_service PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(dazizud_win_service PUBLIC dazizud_win_text winhttp crypt32 ws2_32)
-dazizud_warnings(dazizud_win_service)
+dazizud_windows_version_info(dazizud-send "DAzizud e-invoice sender (console)")
 
 # What the tests share: the stand-in (started through dazizud-standin-launcher on Linux) and
 # its files, the private CA's folder.
@@ -54,9 +46,14 @@ if(DAZIZUD_BUILD_TESTS)
 
   # Each case starts stand-ins of its own, so the cases may run side by side.
   dazizud_win_test(soap_http_transport_test
-    SOURCES service/soap_http_transport_winhttp_test.cpp
-    LIBRARIES dazizud_win_service dazizud_win_test_support)
+    SOURCES service/soap_http_transport_test.cpp service/soap_http_transport_winhttp_test.cpp
+    LIBRARIES dazizud_service dazizud_win_test_support)
+
+  include(cmake/windows/EndToEnd.cmake)
 endif()
+
+# What the installer and the zip take from this build (scripts/windows-package.sh).
+include(cmake/windows/Package.cmake)
 
 # The status window and dazizud.exe (app_win32/); its tests run on a virtual display.
 add_subdirectory(app_win32)

@@ -144,6 +144,143 @@ void ShowRejection(Display& display, const SubmissionResult& submission, const S
   ReleaseBar(display);
 }
 
+// What the steps after the login share.
+struct Sending {
+  RunContext& run;
+  Session& session;
+  const LoginVerdict& login;
+  const InvoiceJournal& journal;
+  bool lookup;  // the receiver file asked for the receiver lookup ("var")
+};
+
+// After an answer that was lost or said nothing: the invoice looked up at the integrator and,
+// when it is there, finished as sent. nullopt when the integrator does not have it (or could
+// not be asked), so the caller ends the run with the outcome open.
+std::optional<SendRunOutcome> FinishIfIntegratorHasIt(const Sending& sending, const std::string& submission_day,
+                                                      const char* how_found) {
+  RunContext& run = sending.run;
+  std::optional<PdfContent> pdf =
+      LookUpInvoice(sending.session, sending.login.result, run.form.invoice_number, submission_day);
+  if (!pdf) return std::nullopt;
+  run.form.accepted = true;
+  sending.journal.TryWrite(JournalEvent::Recovered, {}, how_found);
+  run.display.AppendErrorLine(kFoundAfterLostAnswerNote);
+  return FinishSentInvoice(run, sending.journal, std::move(*pdf), sending.lookup);
+}
+
+// What the journal knows of this document, before it could go out a second time. An invoice
+// it records as accepted, or whose outcome stayed open, is looked up first: found, the run
+// finishes it as sent; accepted but not found, the run fails and keeps the document (the PDF
+// is only not ready yet); open and not found, nullopt: it never arrived and is submitted.
+std::optional<SendRunOutcome> ResumeFromJournal(const Sending& sending) {
+  RunContext& run = sending.run;
+  const PastSubmission past = sending.journal.Past();
+  if (past.state != PastSubmission::State::Accepted && past.state != PastSubmission::State::Unknown) {
+    return std::nullopt;
+  }
+  const bool accepted = past.state == PastSubmission::State::Accepted;
+  std::optional<PdfContent> pdf;
+  try {
+    pdf = RetrieveInvoicePdf(sending.session, sending.login.result, run.form.invoice_number, past.submission_day);
+  } catch (const AnswerError&) {
+    // The integrator answered without the invoice.
+    if (!accepted) return std::nullopt;
+    run.display.AppendErrorLine(kAcceptedWithoutPdfNote);
+    throw;
+  } catch (const std::exception&) {
+    // The integrator could not be asked: nothing is submitted while the answer is open.
+    run.display.AppendErrorLine(accepted ? kAcceptedWithoutPdfNote : kOutcomeUnknownNote);
+    throw;
+  }
+  run.form.accepted = true;
+  sending.journal.TryWrite(JournalEvent::Recovered, {}, "found at the start of a run");
+  run.display.AppendErrorLine(kSentEarlierNote);
+  return FinishSentInvoice(run, sending.journal, std::move(*pdf), sending.lookup);
+}
+
+// The receiver lookup. The raw answer is on disk before it is judged, for whoever looks into a
+// failure of the judging.
+void LookUpReceiver(RunContext& run, Session& session) {
+  SenderState& form = run.form;
+  const std::string answer = PostReceiverLookup(session, form.session_id, form.uuid, form.receiver_tax_number);
+  SaveWholeFile(run.folder.LookupAnswerFile(), answer);
+  const LookupResult receiver = ReadLookupAnswer(answer);
+  if (receiver.listed) {
+    form.receiver_alias = receiver.alias;
+    form.receiver_unit = receiver.unit;
+  } else {
+    form.lookup_message = receiver.message;
+  }
+}
+
+// The submission, its start on disk in the journal before its first byte leaves, then the
+// PDF of an accepted invoice. A lost answer, or one that neither confirms nor refuses, is
+// looked up before the run gives up on it.
+SendRunOutcome SubmitAndFinish(const Sending& sending) {
+  RunContext& run = sending.run;
+  SenderState& form = run.form;
+  Display& display = run.display;
+  bool sent = false;
+  std::string submission_day;
+  SubmissionResult submission;
+  try {
+    submission = SubmitInvoice(sending.session, SubmissionOf(form), [&] {
+      submission_day = SearchDay(run.clock.Now());
+      try {
+        sending.journal.Write(JournalEvent::SubmissionStarted);
+      } catch (const std::exception&) {
+        display.AppendErrorLine(kJournalFailedNote);
+        throw;
+      }
+      sent = true;
+    });
+  } catch (const std::exception& failure) {
+    if (!sent) throw;
+    // The request went out and its answer did not come back: the integrator may hold the
+    // invoice. A stop request ends the run at once; the next start looks it up instead.
+    sending.journal.TryWrite(JournalEvent::AnswerLost, {}, ShortNote(failure.what()));
+    const bool stopped = dynamic_cast<const EAbort*>(&failure) != nullptr;
+    if (!stopped) {
+      if (auto outcome = FinishIfIntegratorHasIt(sending, submission_day, "found after the answer was lost")) {
+        return *outcome;
+      }
+    }
+    sending.journal.TryWrite(JournalEvent::OutcomeUnknown);
+    if (stopped) display.AppendErrorLine(kStoppedNote);
+    display.AppendErrorLine(kOutcomeUnknownNote);
+    throw;
+  }
+
+  form.accepted = submission.accepted;
+  if (!submission.accepted) {
+    if (submission.inconclusive) {
+      // An answer that neither confirms nor refuses is as good as lost.
+      sending.journal.TryWrite(JournalEvent::AnswerLost, {}, submission.error_text);
+      if (auto outcome = FinishIfIntegratorHasIt(sending, submission_day, "found after an answer that said nothing")) {
+        return *outcome;
+      }
+      sending.journal.TryWrite(JournalEvent::OutcomeUnknown);
+    } else {
+      // The next start may submit the document again.
+      sending.journal.TryWrite(JournalEvent::Rejected, submission.error_code, submission.error_text);
+    }
+    // The integrator's description, an empty line and the lookup's message.
+    form.rejection_copy = submission.working_copy;
+    ShowRejection(display, submission, form);
+    if (submission.inconclusive) display.AppendErrorLine(kOutcomeUnknownNote);
+    return SendRunOutcome::Rejected;
+  }
+  sending.journal.TryWrite(JournalEvent::Accepted);
+  display.SetStatus(kAcceptedStatus);
+
+  // The PDF, searched from the day of the submission (today, unless the run crossed
+  // midnight). A failure from here on leaves the document, and the journal's acceptance
+  // keeps the next start from submitting it again.
+  return FinishSentInvoice(
+      run, sending.journal,
+      RetrieveInvoicePdf(sending.session, sending.login.result, form.invoice_number, submission_day), sending.lookup);
+}
+
 // Everything between the busy cursor's on and off; any failure propagates to the catch-all.
 SendRunOutcome SendSteps(RunContext& run) {
   SenderState& form = run.form;
@@ -155,7 +292,7 @@ SendRunOutcome SendSteps(RunContext& run) {
   // be stored.
   const std::string lookup_switch = ReadReceiverFile(run.folder, form);
   CheckInvoiceNumber(run.folder, form.invoice_number);
-  const bool lookup = lookup_switch == "var";
+  const bool lookup = lookup_switch == "var";  // exact: "Var" asks for no lookup
   // No value that a request cannot carry goes out; an unreadable working folder fails here;
   // what a killed run left half-written goes (the run lock keeps every other run away).
   CheckSettingsValues(form, run.deployment);
@@ -179,118 +316,18 @@ SendRunOutcome SendSteps(RunContext& run) {
   CheckDocumentInsideOutbox(run.folder, form.document_path);
   ReadInvoiceIdentifiers(form.document_path, form.uuid, form.document_id);
 
-  // 4. What the journal knows of this document. An invoice the integrator may already hold
-  // is looked up before it could go out a second time.
   InvoiceJournal journal(run.folder, run.clock);
   journal.About({form.uuid, form.document_id, form.invoice_number});
-  const PastSubmission past = journal.Past();
-  if (past.state == PastSubmission::State::Accepted || past.state == PastSubmission::State::Unknown) {
-    const bool accepted = past.state == PastSubmission::State::Accepted;
-    std::optional<PdfContent> pdf;
-    try {
-      pdf = RetrieveInvoicePdf(session, login.result, form.invoice_number, past.submission_day);
-    } catch (const AnswerError&) {
-      // The integrator answered without the invoice. Accepted: it is only not ready yet, and
-      // it must never go out again. Unknown: it never arrived; it is submitted below.
-      if (accepted) {
-        display.AppendErrorLine(kAcceptedWithoutPdfNote);
-        throw;
-      }
-    } catch (const std::exception&) {
-      // The integrator could not be asked: nothing is submitted while the answer is open.
-      display.AppendErrorLine(accepted ? kAcceptedWithoutPdfNote : kOutcomeUnknownNote);
-      throw;
-    }
-    if (pdf) {
-      form.accepted = true;
-      journal.TryWrite(JournalEvent::Recovered, {}, "found at the start of a run");
-      display.AppendErrorLine(kSentEarlierNote);
-      return FinishSentInvoice(run, journal, std::move(*pdf), lookup);
-    }
-  }
+  const Sending sending{run, session, login, journal, lookup};
 
-  // 5. The receiver lookup, when the receiver file asks for it ("var", exactly: "Var" asks
-  // for none). The raw answer is on disk before it is judged, for whoever looks into a
-  // failure of the judging.
-  if (lookup) {
-    const std::string answer = PostReceiverLookup(session, form.session_id, form.uuid, form.receiver_tax_number);
-    SaveWholeFile(run.folder.LookupAnswerFile(), answer);
-    const LookupResult receiver = ReadLookupAnswer(answer);
-    if (receiver.listed) {
-      form.receiver_alias = receiver.alias;
-      form.receiver_unit = receiver.unit;
-    } else {
-      form.lookup_message = receiver.message;
-    }
-  }
+  // 4. What the journal knows of this document.
+  if (auto outcome = ResumeFromJournal(sending)) return *outcome;
 
-  // 6. The submission, its start on disk in the journal before its first byte leaves.
-  bool sent = false;
-  std::string submission_day;
-  SubmissionResult submission;
-  try {
-    submission = SubmitInvoice(session, SubmissionOf(form), [&] {
-      submission_day = SearchDay(run.clock.Now());
-      try {
-        journal.Write(JournalEvent::SubmissionStarted);
-      } catch (const std::exception&) {
-        display.AppendErrorLine(kJournalFailedNote);
-        throw;
-      }
-      sent = true;
-    });
-  } catch (const std::exception& failure) {
-    if (!sent) throw;
-    // The request went out and its answer did not come back: the integrator may hold the
-    // invoice. A stop request ends the run at once; the next start looks it up instead.
-    journal.TryWrite(JournalEvent::AnswerLost, {}, ShortNote(failure.what()));
-    const bool stopped = dynamic_cast<const EAbort*>(&failure) != nullptr;
-    if (!stopped) {
-      if (std::optional<PdfContent> pdf = LookUpInvoice(session, login.result, form.invoice_number, submission_day)) {
-        form.accepted = true;
-        journal.TryWrite(JournalEvent::Recovered, {}, "found after the answer was lost");
-        display.AppendErrorLine(kFoundAfterLostAnswerNote);
-        return FinishSentInvoice(run, journal, std::move(*pdf), lookup);
-      }
-    }
-    journal.TryWrite(JournalEvent::OutcomeUnknown);
-    if (stopped) display.AppendErrorLine(kStoppedNote);
-    display.AppendErrorLine(kOutcomeUnknownNote);
-    throw;
-  }
+  // 5. The receiver lookup, when the receiver file asks for it.
+  if (lookup) LookUpReceiver(run, session);
 
-  form.accepted = submission.accepted;
-  if (!submission.accepted && submission.inconclusive) {
-    // An answer that neither confirms nor refuses is as good as lost.
-    journal.TryWrite(JournalEvent::AnswerLost, {}, submission.error_text);
-    if (std::optional<PdfContent> pdf = LookUpInvoice(session, login.result, form.invoice_number, submission_day)) {
-      form.accepted = true;
-      journal.TryWrite(JournalEvent::Recovered, {}, "found after an answer that said nothing");
-      display.AppendErrorLine(kFoundAfterLostAnswerNote);
-      return FinishSentInvoice(run, journal, std::move(*pdf), lookup);
-    }
-    journal.TryWrite(JournalEvent::OutcomeUnknown);
-    form.rejection_copy = submission.working_copy;
-    ShowRejection(display, submission, form);
-    display.AppendErrorLine(kOutcomeUnknownNote);
-    return SendRunOutcome::Rejected;
-  }
-  if (!submission.accepted) {
-    // A rejection shows the integrator's description, an empty line and the lookup's
-    // message, and ends the run; the next start may submit the document again.
-    journal.TryWrite(JournalEvent::Rejected, submission.error_code, submission.error_text);
-    form.rejection_copy = submission.working_copy;
-    ShowRejection(display, submission, form);
-    return SendRunOutcome::Rejected;
-  }
-  journal.TryWrite(JournalEvent::Accepted);
-  display.SetStatus(kAcceptedStatus);
-
-  // 7. The PDF, searched from the day of the submission (today, unless the run crossed
-  // midnight). A failure from here on leaves the document, and the journal's acceptance
-  // keeps the next start from submitting it again.
-  return FinishSentInvoice(run, journal, RetrieveInvoicePdf(session, login.result, form.invoice_number, submission_day),
-                           lookup);
+  // 6. The submission and, once accepted, the PDF.
+  return SubmitAndFinish(sending);
 }
 
 // The run lock of the working folder; null when another run holds it. A lock that cannot be

@@ -25,8 +25,8 @@ packages=(
   xvfb xdotool x11-utils imagemagick xdg-utils
   # the Windows build: the cross compiler with POSIX threads (std::thread, std::mutex), the
   # Windows headers and import libraries, dlltool for the XmlLite import library, wine to run
-  # the tests, NSIS for the installer
-  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine wine64 nsis
+  # the tests, NSIS and zip for the installer and the zip, unzip for the installer's test
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 wine wine64 nsis zip unzip
   # the Turkish locale's sources, compiled for the wine tests, and the compiler cache of the
   # second build
   locales ccache

@@ -13,9 +13,10 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 # The Debian packages of this build, checked by lintian (about 20 s).
 bash scripts/package.sh build
 
-# The Windows build (the core, the console sender, the status window) and its tests under wine
-# on a virtual display (see README).
+# The Windows build (the core, the console sender, the status window), its installer and zip,
+# and its tests under wine on a virtual display, the installer's among them (see README).
 bash scripts/windows-build.sh
+bash scripts/windows-package.sh
 bash scripts/windows-test.sh
 
 # The same suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz

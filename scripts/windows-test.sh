@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Runs the Windows unit tests of build-win/ under wine (build them first with
-# scripts/windows-build.sh). Extra arguments go to ctest, e.g. -R SoapHttpTransport.
+# scripts/windows-build.sh), then the installer's test (scripts/windows-installer-test.sh, on
+# the package of scripts/windows-package.sh). Extra arguments go to ctest, e.g.
+# -R SoapHttpTransport, and leave the installer's test out.
 #
 # The tests talk to the Linux stand-in integrator: dazizud-standin-launcher, from the Linux
 # build in ${DAZIZUD_LINUX_BUILD:-build}/ (built here when missing), starts one for each test
-# that asks, with a private certificate authority made for this run.
+# that asks, with a private certificate authority made for this run. The end-to-end tests of
+# dazizud-send.exe come from the same build: a Linux program that starts the stand-in and
+# runs the executable under wine in this stage's prefix.
 #
 # wine runs in a private prefix made for this run and removed afterwards, with one wineserver
 # kept alive for the whole stage: a cold wine start costs seconds, a warm one a tenth of a
@@ -55,7 +59,10 @@ export PATH="$stage/bin:$PATH"
 
 linux_build="${DAZIZUD_LINUX_BUILD:-build}"
 [ -f "$linux_build/CMakeCache.txt" ] || cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$linux_build" --target dazizud-standin-launcher -j"$(nproc)" >/dev/null
+cmake --build "$linux_build" --target dazizud-standin-launcher send_console_wine_test -j"$(nproc)" >/dev/null
+# dazizud-send.exe end to end: a Linux test program that runs it under wine (CTest runs it in
+# parts, cmake/windows/EndToEnd.cmake).
+export DAZIZUD_WINE_E2E_TEST="$(cd "$linux_build" && pwd)/tests/e2e/send_console_wine_test"
 coproc launcher { exec "$linux_build/tests/support/dazizud-standin-launcher"; }
 launcher_pid=$launcher_PID
 read -r ready <&"${launcher[0]}"
@@ -80,3 +87,7 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 echo "wine prefix ready in $(( ($(date +%s%N) - started) / 1000000 )) ms"
 
 ctest --test-dir "$root/build-win" --output-on-failure -j"$(nproc)" "$@"
+
+# The whole stage (no ctest arguments) also installs and uninstalls the installer that
+# scripts/windows-package.sh made, in this prefix.
+[ $# -gt 0 ] || bash scripts/windows-installer-test.sh

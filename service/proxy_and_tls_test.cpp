@@ -8,6 +8,7 @@
 #include <openssl/ssl.h>
 
 #include "service/proxy_choice.h"
+#include "service/proxy_environment.h"
 #include "service/tls_verification.h"
 
 namespace dazizud {
@@ -60,6 +61,23 @@ TEST(ProxyForDisplay, LeavesOutCredentials) {
   EXPECT_EQ(ProxyForDisplay("user@p:3128"), "p:3128");
   EXPECT_EQ(ProxyForDisplay("http://p:3128"), "http://p:3128");
   EXPECT_EQ(ProxyForDisplay("http://p:3128/a@b"), "http://p:3128/a@b");
+}
+
+TEST(ProxyServerOf, GivesHostAndPortAsASystemProxyListTakesThem) {
+  const struct {
+    std::string proxy, server;
+  } cases[] = {
+      {"http://p.example:3128", "p.example:3128"},
+      {"p.example:3128", "p.example:3128"},
+      {"http://user:secret@p.example:3128/", "p.example:3128"},
+      {"http://p.example", "p.example:1080"},
+      {"http://[::1]:8080", "[::1]:8080"},
+      {"http://[::1]", "[::1]:1080"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proxy);
+    EXPECT_EQ(ProxyServerOf(c.proxy), c.server);
+  }
 }
 
 struct CtxFree {

@@ -1,6 +1,5 @@
 #include "service/proxy_choice.h"
 
-#include <cstdlib>
 #include <string_view>
 
 namespace dazizud {
@@ -15,18 +14,15 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+}  // namespace
 
-bool IsLoopback(const std::string& host) {
-  if (host == "localhost" || host == "[::1]" || host == "::1") return true;
+bool IsLoopbackHost(const std::string& host) {
+  const std::string lower = Lower(host);
+  if (lower == "localhost" || lower == "[::1]" || lower == "::1") return true;
   // 127.0.0.0/8, written as a dotted address.
-  if (!host.starts_with("127.")) return false;
+  if (!lower.starts_with("127.")) return false;
   int dots = 0;
-  for (const char c : host) {
+  for (const char c : lower) {
     if (c == '.') {
       ++dots;
     } else if (c < '0' || c > '9') {
@@ -36,49 +32,10 @@ bool IsLoopback(const std::string& host) {
   return dots == 3;
 }
 
-bool ListedInNoProxy(const std::string& list, const std::string& host) {
-  std::string_view rest = list;
-  while (!rest.empty()) {
-    const std::size_t comma = rest.find(',');
-    std::string entry = Lower(Trim(rest.substr(0, comma)));
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    if (entry == "*") return true;
-    if (entry.starts_with('.')) entry.erase(0, 1);
-    if (entry.empty()) continue;
-    if (host == entry || (host.size() > entry.size() && host.ends_with("." + entry))) return true;
-  }
-  return false;
-}
-
-std::optional<std::string> FirstSet(const EnvironmentLookup& environment, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    std::optional<std::string> value = environment(name);
-    if (value && !value->empty()) return value;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<std::string> ProcessEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-std::string ChooseProxy(const std::string& setting, const std::string& scheme, const std::string& host,
-                        const EnvironmentLookup& environment) {
-  const std::string lower_host = Lower(host);
-  if (IsLoopback(lower_host)) return {};
-  if (Lower(setting) == "none") return {};
-  if (!setting.empty()) return setting;
-  const std::optional<std::string> proxy =
-      Lower(scheme) == "https" ? FirstSet(environment, {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-                               : FirstSet(environment, {"http_proxy", "all_proxy", "ALL_PROXY"});
-  if (!proxy) return {};
-  const std::optional<std::string> no_proxy = FirstSet(environment, {"no_proxy", "NO_PROXY"});
-  if (no_proxy && ListedInNoProxy(*no_proxy, lower_host)) return {};
-  return *proxy;
+ProxyDecision DecideProxy(const std::string& setting, const std::string& host) {
+  if (IsLoopbackHost(host) || Lower(setting) == "none") return {ProxyRoute::kDirect, {}};
+  if (setting.empty()) return {ProxyRoute::kSystem, {}};
+  return {ProxyRoute::kNamed, setting};
 }
 
 std::string ProxyForDisplay(const std::string& proxy) {
@@ -88,6 +45,17 @@ std::string ProxyForDisplay(const std::string& proxy) {
   const std::size_t path = proxy.find('/', host_start);
   if (at == std::string::npos || (path != std::string::npos && at > path)) return proxy;
   return proxy.substr(0, host_start) + proxy.substr(at + 1);
+}
+
+std::string ProxyServerOf(const std::string& proxy) {
+  std::string server = ProxyForDisplay(proxy);
+  if (const std::size_t scheme_end = server.find("://"); scheme_end != std::string::npos) server.erase(0, scheme_end + 3);
+  if (const std::size_t path = server.find('/'); path != std::string::npos) server.erase(path);
+  // A port follows the last colon, outside an IPv6 address's brackets.
+  const std::size_t colon = server.rfind(':');
+  const std::size_t bracket = server.rfind(']');
+  if (colon == std::string::npos || (bracket != std::string::npos && colon < bracket)) server += ":1080";
+  return server;
 }
 
 }  // namespace dazizud

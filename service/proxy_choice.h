@@ -1,31 +1,38 @@
-// Which proxy an exchange goes through, decided in one place so the failure text can name it.
+// Which way an exchange goes (the system's proxy settings, direct, or a named proxy), decided
+// from the installation's Proxy setting in one place for both platforms, and how a failure
+// text names the proxy.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 
 namespace dazizud {
 
-// Reads one environment variable; nothing when it is not set.
-using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+enum class ProxyRoute {
+  kSystem,  // the system's settings decide (Linux: the proxy variables; Windows: its proxy configuration)
+  kDirect,  // no proxy
+  kNamed,   // the proxy the setting names
+};
 
-// The process's own environment.
-std::optional<std::string> ProcessEnvironment(const char* name);
+struct ProxyDecision {
+  ProxyRoute route = ProxyRoute::kSystem;
+  std::string proxy;  // with kNamed: the setting as written ("http://host:port" or "host:port")
+};
 
-// The proxy URL for an exchange with a server of the given scheme ("http" or "https") and
-// host (as in a URL: a name, an IPv4 address or a bracketed IPv6 address); empty for a direct
-// connection.
-//  - A loopback host (localhost, 127.0.0.0/8, [::1]) is always reached directly.
-//  - setting "none" (any letter case): direct. Any other non-empty setting: that proxy.
-//  - setting empty: the system's settings, read as libcurl reads them: for https
-//    https_proxy, then HTTPS_PROXY; for http http_proxy; then all_proxy, ALL_PROXY. no_proxy
-//    (else NO_PROXY) lists hosts reached directly, separated by commas: "*" for every host,
-//    a name for itself and every name below it (".example.com" and "example.com" alike).
-std::string ChooseProxy(const std::string& setting, const std::string& scheme, const std::string& host,
-                        const EnvironmentLookup& environment = ProcessEnvironment);
+// A loopback host (localhost, 127.0.0.0/8 as a dotted address, [::1]), as in a URL, any case.
+bool IsLoopbackHost(const std::string& host);
+
+// What the setting says for a server host:
+//  - a loopback host is always reached directly, whatever the setting;
+//  - "none" (any letter case): direct;
+//  - empty: the system's settings;
+//  - anything else: that proxy.
+ProxyDecision DecideProxy(const std::string& setting, const std::string& host);
 
 // The proxy URL as a failure text may show it: without a user name or password.
 std::string ProxyForDisplay(const std::string& proxy);
+
+// The proxy's "host:port" without scheme, credentials or path, as a system proxy list takes
+// it; a proxy written without a port gets 1080, the port libcurl assumes.
+std::string ProxyServerOf(const std::string& proxy);
 
 }  // namespace dazizud

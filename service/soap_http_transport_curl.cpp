@@ -11,7 +11,9 @@
 #include <new>
 #include <string_view>
 
+#include "service/content_type_rule.h"
 #include "service/proxy_choice.h"
+#include "service/proxy_environment.h"
 
 namespace dazizud {
 
@@ -24,15 +26,6 @@ constexpr std::uint64_t kMaxHeaderBytes = 100 * 1024;
 
 std::string HeaderTooLarge() {
   return "The answer's header is larger than " + std::to_string(kMaxHeaderBytes) + " bytes";
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -134,12 +127,9 @@ void TSoapHttpTransport::Execute(const std::string& data_msg, std::string& resp)
   curl_easy_setopt(handle_.get(), CURLOPT_HTTPHEADER, nullptr);  // the list dies with this scope
   if (result != CURLE_OK) Fail(result);
 
-  if (exchange_.content_type && (EqualsIgnoringAsciiCase(*exchange_.content_type, "text/plain") ||
-                                 EqualsIgnoringAsciiCase(*exchange_.content_type, "text/html"))) {
+  if (std::optional<std::string> refusal = RefusedContentType(exchange_.content_type)) {
     Disconnect();
-    throw ESoapHttpError(
-        "Received content of invalid Content-Type setting: " + *exchange_.content_type + " - SOAP expects \"text/xml\"",
-        0);
+    throw ESoapHttpError(*refusal, 0);
   }
 }
 

@@ -1,27 +1,17 @@
-// The transport against the real stand-in integrator over HTTPS on loopback, with a private
-// certificate authority and certificate checks on.
-#include "service/soap_http_transport_curl.h"
-
-#include "service/soap_http_transport.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+// The HTTP transport of this platform (libcurl on Linux, WinHTTP under wine) against the real
+// stand-in integrator over HTTPS on loopback, with a private certificate authority and
+// certificate checks on. Where the platforms' HTTP libraries differ, ThisPlatform() says how.
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
-#include <thread>
+#include <optional>
 
 #include <gtest/gtest.h>
 
-#include "tests/support/connect_proxy.h"
-#include "tests/support/loopback_socket.h"
-#include "tests/support/refusing_port.h"
+#include "service/soap_http_transport.h"
+#include "service/soap_http_transport_test_fixture.h"
 #include "tests/support/standin_process.h"
 
-namespace dazizud {
+namespace dazizud::transport_test {
 namespace {
 
 using testing::LoggedRequest;
@@ -29,74 +19,9 @@ using testing::StandinOptions;
 using testing::StandinProcess;
 using testing::TestCa;
 
-TransportSettings TestSettings() {
-  TransportSettings settings;
-  settings.trusted_certificates = TestCa::Get().CaFile();
-  settings.connect_timeout = 2;
-  settings.stall_timeout = 2;  // short, yet never reached by a loaded machine's ordinary answers
-  return settings;
-}
-
-// A LoginRequest as the integrator expects it; filler pads the body to a chosen size.
-std::string LoginBody(const std::string& user, const std::string& filler = "") {
-  return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">\r\n"
-         "<s:Body><LoginRequest xmlns=\"http://tempuri.org/\">\r\n"
-         "<REQUEST_HEADER xmlns=\"\"><SESSION_ID>0</SESSION_ID>"
-         "<CLIENT_TXN_ID>0F8FAD5B-D9CB-469F-A165-70867728950E</CLIENT_TXN_ID></REQUEST_HEADER>\r\n"
-         "<USER_NAME xmlns=\"\">" + user + "</USER_NAME>\r\n"
-         "<PASSWORD xmlns=\"\">" + std::string(testing::kPassword) + filler + "</PASSWORD>\r\n"
-         "</LoginRequest></s:Body></s:Envelope>\r\n";
-}
-
-std::string LoginBodyOfSize(size_t size) {
-  const size_t bare = LoginBody(testing::kUser).size();
-  return LoginBody(testing::kUser, std::string(size > bare ? size - bare : 0, 'x'));
-}
-
-// Posts body under an action to the endpoint and appends the answer body to answer.
-void Post(SoapTransport& transport, const std::string& endpoint, const std::string& body, std::string& answer,
-          const std::string& action = "LoginRequest", bool fresh = false) {
-  transport.SetURL(endpoint);
-  transport.SetUseUTF8InHeader(true);
-  transport.SetSoapAction(action);
-  transport.SetFreshConnection(fresh);
-  transport.Execute(body, answer);
-}
-
-std::string Post(SoapTransport& transport, const std::string& endpoint, const std::string& body,
-                 const std::string& action = "LoginRequest", bool fresh = false) {
-  std::string answer;
-  Post(transport, endpoint, body, answer, action, fresh);
-  return answer;
-}
-
-// The failure an exchange raised, or nullopt when it succeeded.
-template <typename Call>
-std::optional<ESoapHttpError> FailureOf(Call call) {
-  try {
-    call();
-  } catch (const ESoapHttpError& e) {
-    return e;
-  }
-  return std::nullopt;
-}
-
-std::vector<std::string> HeaderNames(const LoggedRequest& request) {
-  std::vector<std::string> names;
-  for (const auto& [name, value] : request.headers) names.push_back(name);
-  return names;
-}
-
-std::string HeaderValue(const LoggedRequest& request, const std::string& name) {
-  for (const auto& [key, value] : request.headers) {
-    if (key == name) return value;
-  }
-  return "<missing>";
-}
-
 TEST(SoapHttpTransport, SendsExactlyTheSoapRequest) {
   StandinProcess standin;
-  TSoapHttpTransport transport(TestSettings());
+  auto transport = NewSoapHttpTransport(TestSettings());
   const std::string turkish = "\xC5\x9F\xC4\xB0";  // ş İ
   struct Case {
     std::string body;
@@ -110,24 +35,24 @@ TEST(SoapHttpTransport, SendsExactlyTheSoapRequest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("body of " + std::to_string(c.body.size()) + " bytes, utf8 " + std::to_string(c.utf8_in_header));
-    transport.SetURL(standin.Endpoint());
-    transport.SetUseUTF8InHeader(c.utf8_in_header);
-    transport.SetSoapAction("LoginRequest");
+    transport->SetURL(standin.Endpoint());
+    transport->SetUseUTF8InHeader(c.utf8_in_header);
+    transport->SetSoapAction("LoginRequest");
     std::string answer;
-    transport.Execute(c.body, answer);
+    transport->Execute(c.body, answer);
 
     const LoggedRequest request = standin.Requests().back();
-    EXPECT_TRUE(request.raw.starts_with("POST /DAzizudEDM/DAzizudEDM.svc HTTP/1.1\r\n"));
+    EXPECT_TRUE(request.raw.starts_with("POST /DAzizudEDM/DAzizudEDM.svc HTTP/1.1\r\n")) << request.raw.substr(0, 60);
     std::vector<std::string> names = HeaderNames(request);
     const auto action_at = std::find(names.begin(), names.end(), "SOAPAction");
     const auto type_at = std::find(names.begin(), names.end(), "Content-Type");
     EXPECT_LT(action_at, type_at) << "SOAPAction comes before Content-Type";
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Cache-Control", "Connection", "Content-Length", "Content-Type",
-                                               "Host", "Pragma", "SOAPAction", "User-Agent"}));
+                                               "Host", "Pragma", "SOAPAction", "User-Agent"}))
+        << request.raw.substr(0, request.raw.find("\r\n\r\n"));
     EXPECT_EQ(HeaderValue(request, "SOAPAction"), "\"LoginRequest\"");
-    EXPECT_EQ(HeaderValue(request, "Content-Type"),
-              c.utf8_in_header ? "text/xml; charset=\"utf-8\"" : "text/xml");
+    EXPECT_EQ(HeaderValue(request, "Content-Type"), c.utf8_in_header ? "text/xml; charset=\"utf-8\"" : "text/xml");
     EXPECT_EQ(HeaderValue(request, "User-Agent"), "Velmora SOAP 1.3");
     EXPECT_EQ(HeaderValue(request, "Host"), "127.0.0.1:" + std::to_string(standin.Port()));
     EXPECT_EQ(HeaderValue(request, "Content-Length"), std::to_string(c.body.size()));
@@ -141,10 +66,11 @@ TEST(SoapHttpTransport, JudgesTheAnswer) {
   settings.max_response_bytes = 100000;
   const std::string url = standin.Endpoint();
   const std::string transfer_suffix = " - URL:" + url + " - SOAPAction:LoginRequest";
+  const PlatformFacts& platform = ThisPlatform();
   struct Case {
     std::string fault;
-    int status_code;        // -1: any libcurl error code; 0 with an empty message: an answer
-    std::string message;    // exact text, or the suffix of a transfer failure when it starts with " - URL:"
+    int status_code;      // -1: any error number; 0 with an empty message: an answer
+    std::string message;  // exact text, or the suffix of a transfer failure when it starts with " - URL:"
     bool body_read;
   } cases[] = {
       {"", 0, "", true},
@@ -161,19 +87,18 @@ TEST(SoapHttpTransport, JudgesTheAnswer) {
        "Received content of invalid Content-Type setting: TEXT/PLAIN - SOAP expects \"text/xml\"", true},
       {"reset", -1, transfer_suffix, false},
       {"truncate", -1, transfer_suffix, false},
-      {"stall", CURLE_OPERATION_TIMEDOUT, transfer_suffix, false},
-      {"oversize=300000", CURLE_FILESIZE_EXCEEDED,
-       "The answer is larger than 100000 bytes" + transfer_suffix, false},
-      {"oversize-chunked=300000", CURLE_FILESIZE_EXCEEDED,
-       "The answer is larger than 100000 bytes" + transfer_suffix, false},
+      {"stall", platform.timeout, transfer_suffix, false},
+      {"oversize=300000", platform.too_large, "The answer is larger than 100000 bytes" + transfer_suffix, false},
+      {"oversize-chunked=300000", platform.too_large, "The answer is larger than 100000 bytes" + transfer_suffix,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("fault: " + c.fault);
     standin.ClearFaults();
     if (!c.fault.empty()) standin.SetFault("LoginRequest", c.fault);
-    TSoapHttpTransport transport(settings);
+    auto transport = NewSoapHttpTransport(settings);
     std::string answer;
-    const auto failure = FailureOf([&] { Post(transport, url, LoginBody(testing::kUser), answer); });
+    const auto failure = FailureOf([&] { Post(*transport, url, LoginBody(testing::kUser), answer); });
     if (c.message.empty()) {
       EXPECT_FALSE(failure) << failure->what();
       EXPECT_NE(answer.find("</s:Envelope>"), std::string::npos) << answer;
@@ -182,6 +107,9 @@ TEST(SoapHttpTransport, JudgesTheAnswer) {
     ASSERT_TRUE(failure);
     if (c.status_code == -1) {
       EXPECT_GT(failure->StatusCode, 0) << failure->what();
+    } else if (c.status_code == platform.timeout) {
+      EXPECT_TRUE(failure->StatusCode == platform.timeout || failure->StatusCode == platform.other_timeout)
+          << failure->what();
     } else {
       EXPECT_EQ(failure->StatusCode, c.status_code) << failure->what();
     }
@@ -201,25 +129,16 @@ TEST(SoapHttpTransport, JudgesTheAnswer) {
 }
 
 TEST(SoapHttpTransport, RefusedConnectionFails) {
-  // A loopback port nobody listens on: bound once to learn a free number, then closed.
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  close(fd);
-  const std::string url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/DAzizudEDM/DAzizudEDM.svc";
+  const std::string url = "https://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/DAzizudEDM/DAzizudEDM.svc";
 
-  TSoapHttpTransport transport(TestSettings());
-  const auto failure = FailureOf([&] { Post(transport, url, LoginBody(testing::kUser)); });
+  auto transport = NewSoapHttpTransport(TestSettings());
+  const auto failure = FailureOf([&] { Post(*transport, url, LoginBody(testing::kUser)); });
   ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->StatusCode, CURLE_COULDNT_CONNECT);
+  EXPECT_EQ(failure->StatusCode, ThisPlatform().cannot_connect);
   EXPECT_TRUE(std::string(failure->what()).ends_with(" - URL:" + url + " - SOAPAction:LoginRequest")) << failure->what();
 }
 
-TEST(SoapHttpTransport, JudgesTheServerCertificate) {
+TEST(SoapHttpTransport, JudgesTheServerCertificateBeforeTheBodyLeaves) {
   struct Case {
     std::string certificate;
     bool trust_test_ca;
@@ -242,11 +161,14 @@ TEST(SoapHttpTransport, JudgesTheServerCertificate) {
     TransportSettings settings = TestSettings();
     if (!c.trust_test_ca) settings.trusted_certificates.clear();
     settings.accept_invalid_certificates = c.accept_invalid;
-    TSoapHttpTransport transport(settings);
-    const auto failure = FailureOf([&] { Post(transport, standin.Endpoint(), LoginBody(testing::kUser)); });
+    auto transport = NewSoapHttpTransport(settings);
+    const auto failure = FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); });
     EXPECT_EQ(!failure, c.accepted) << (failure ? failure->what() : "accepted");
     if (failure) {
       EXPECT_NE(failure->StatusCode, 0);
+      for (const LoggedRequest& request : standin.Requests()) {
+        EXPECT_EQ(request.body, "") << "the body went to a server that failed the check";
+      }
     }
   }
 }
@@ -255,39 +177,43 @@ TEST(SoapHttpTransport, UnreadableTrustedCertificatesFail) {
   StandinProcess standin;
   TransportSettings settings = TestSettings();
   settings.trusted_certificates = TestCa::Get().Folder() + "/missing.pem";
-  TSoapHttpTransport transport(settings);
-  const auto failure = FailureOf([&] { Post(transport, standin.Endpoint(), LoginBody(testing::kUser)); });
+  auto transport = NewSoapHttpTransport(settings);
+  const auto failure = FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); });
   ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->StatusCode, CURLE_SSL_CACERT_BADFILE);
+  EXPECT_EQ(failure->StatusCode, ThisPlatform().unreadable_trusted_certificates) << failure->what();
   EXPECT_TRUE(standin.Requests().empty()) << "nothing is sent over an unverified connection";
+  if (ThisPlatform().reads_trust_before_connecting) {
+    EXPECT_EQ(standin.ConnectionsAccepted(), 0);
+  }
 }
 
 TEST(SoapHttpTransport, InvalidUrlKeepsThePreviousEndpoint) {
   StandinProcess standin;
-  TSoapHttpTransport transport(TestSettings());
-  Post(transport, standin.Endpoint(), LoginBody(testing::kUser));
+  auto transport = NewSoapHttpTransport(TestSettings());
+  Post(*transport, standin.Endpoint(), LoginBody(testing::kUser));
   for (const std::string url : {"ftp://127.0.0.1/DAzizudEDM/DAzizudEDM.svc", "garbage", "https://", "://x",
                                 "file:///etc/passwd"}) {
     SCOPED_TRACE(url);
-    const auto failure = FailureOf([&] { transport.SetURL(url); });
+    const auto failure = FailureOf([&] { transport->SetURL(url); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->what(), "Invalid url '" + url + "' - only supports 'http' and 'https' schemes");
     EXPECT_EQ(failure->StatusCode, 0);
     std::string answer;
-    transport.Execute(LoginBody(testing::kUser), answer);  // still the stand-in, same connection
+    transport->Execute(LoginBody(testing::kUser), answer);  // still the stand-in, same connection
   }
   EXPECT_EQ(standin.ConnectionsAccepted(), 1);
   EXPECT_EQ(standin.Requests().size(), 6u);
 }
 
 TEST(SoapHttpTransport, OnlyTheSubmissionTakesAConnectionOfItsOwn) {
+  if (!ThisPlatform().connection_reuse_checkable) GTEST_SKIP() << "wine pools connections for the whole process";
   StandinProcess standin;
-  TSoapHttpTransport transport(TestSettings());
+  auto transport = NewSoapHttpTransport(TestSettings());
   const std::string url = standin.Endpoint();
-  Post(transport, url, LoginBody(testing::kUser), "LoginRequest");
-  Post(transport, url, LoginBody(testing::kUser), "CheckUserRequest");
-  Post(transport, url, LoginBody(testing::kUser), "SendInvoiceRequest", /*fresh=*/true);
-  Post(transport, url, LoginBody(testing::kUser), "GetInvoiceRequest");
+  Post(*transport, url, LoginBody(testing::kUser), "LoginRequest");
+  Post(*transport, url, LoginBody(testing::kUser), "CheckUserRequest");
+  Post(*transport, url, LoginBody(testing::kUser), "SendInvoiceRequest", /*fresh=*/true);
+  Post(*transport, url, LoginBody(testing::kUser), "GetInvoiceRequest");
 
   EXPECT_EQ(standin.ConnectionsAccepted(), 2);
   const std::vector<LoggedRequest> requests = standin.Requests();
@@ -298,179 +224,142 @@ TEST(SoapHttpTransport, OnlyTheSubmissionTakesAConnectionOfItsOwn) {
 }
 
 TEST(SoapHttpTransport, AnotherEndpointClosesTheKeptConnection) {
+  if (!ThisPlatform().connection_reuse_checkable) GTEST_SKIP() << "wine pools connections for the whole process";
   StandinProcess first;
   StandinProcess second;
-  TSoapHttpTransport transport(TestSettings());
-  Post(transport, first.Endpoint(), LoginBody(testing::kUser));
-  Post(transport, second.Endpoint(), LoginBody(testing::kUser));
-  Post(transport, first.Endpoint(), LoginBody(testing::kUser));
+  auto transport = NewSoapHttpTransport(TestSettings());
+  Post(*transport, first.Endpoint(), LoginBody(testing::kUser));
+  Post(*transport, second.Endpoint(), LoginBody(testing::kUser));
+  Post(*transport, first.Endpoint(), LoginBody(testing::kUser));
   EXPECT_EQ(first.ConnectionsAccepted(), 2);
 }
 
 TEST(SoapHttpTransport, AfterAFailureTheNextExchangeConnectsAnew) {
+  if (!ThisPlatform().connection_reuse_checkable) GTEST_SKIP() << "wine pools connections for the whole process";
   StandinProcess standin;
-  TSoapHttpTransport transport(TestSettings());
+  auto transport = NewSoapHttpTransport(TestSettings());
   standin.SetFault("LoginRequest", "content-type=text/html");
-  EXPECT_TRUE(FailureOf([&] { Post(transport, standin.Endpoint(), LoginBody(testing::kUser)); }));
+  EXPECT_TRUE(FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); }));
   standin.ClearFaults();
-  Post(transport, standin.Endpoint(), LoginBody(testing::kUser));
+  Post(*transport, standin.Endpoint(), LoginBody(testing::kUser));
   EXPECT_EQ(standin.ConnectionsAccepted(), 2);
 }
 
 TEST(SoapHttpTransport, ARequestWhoseConnectionDiesIsSentOnceWhenFresh) {
-  // libcurl resends a request whose reused connection closes before any answer byte; the
-  // submission's own connection is never reused, so it goes out exactly once.
+  // A request whose reused connection closes before any answer byte may be sent again by the
+  // HTTP library (libcurl does); the submission's own connection is never reused, so it goes
+  // out exactly once.
   struct Case {
     bool fresh;
-    size_t times_sent;
-  } cases[] = {{true, 1}, {false, 2}};
+    std::optional<std::size_t> times_sent;  // nothing: not checked on this platform
+  } cases[] = {{true, 1}, {false, ThisPlatform().sends_on_dying_reused_connection}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fresh ? "fresh connection" : "reused connection");
+    if (!c.times_sent) continue;
     StandinProcess standin;
-    TSoapHttpTransport transport(TestSettings());
-    Post(transport, standin.Endpoint(), LoginBody(testing::kUser));  // leaves a connection to reuse
+    auto transport = NewSoapHttpTransport(TestSettings());
+    Post(*transport, standin.Endpoint(), LoginBody(testing::kUser));  // leaves a connection to reuse
     standin.SetFault("SendInvoiceRequest", "close-before-answer");
     EXPECT_TRUE(FailureOf(
-        [&] { Post(transport, standin.Endpoint(), LoginBody(testing::kUser), "SendInvoiceRequest", c.fresh); }));
+        [&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser), "SendInvoiceRequest", c.fresh); }));
     const auto requests = standin.Requests();
     EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                             [](const LoggedRequest& r) { return HeaderValue(r, "SOAPAction") == "\"SendInvoiceRequest\""; }),
-              static_cast<long>(c.times_sent));
+              static_cast<long>(*c.times_sent));
   }
 }
 
-TEST(SoapHttpTransport, AbortEndsTheExchange) {
+TEST(SoapHttpTransport, AnAnswerTrickledBelowTheRateStalls) {
   StandinProcess standin;
-  standin.SetFault("LoginRequest", "stall");
-  TransportSettings settings = TestSettings();
-  settings.stall_timeout = 60;  // only the abort may end this exchange
-  // Made as the send run makes it, and aborted through the interface, as a signal handler
-  // of the run would.
-  const std::unique_ptr<SoapTransport> transport = NewSoapHttpTransport(settings);
-  // Whether the abort lands before or during the exchange, the exchange ends with EAbort.
-  std::thread canceller([&] { transport->Abort(); });
-  EXPECT_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)), EAbort);
-  canceller.join();
-  standin.ClearFaults();
-  EXPECT_NO_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser))) << "the abort is used up";
+  for (const std::string fault : {"trickle=2", "trickle-body=2"}) {
+    SCOPED_TRACE(fault);
+    if (fault == "trickle=2" && !ThisPlatform().bounds_a_trickled_header) continue;
+    standin.SetFault("LoginRequest", fault);
+    auto transport = NewSoapHttpTransport(TestSettings());
+    const auto failure = FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->StatusCode, ThisPlatform().timeout) << failure->what();
+    EXPECT_EQ(failure->what(), "Operation timed out: less than 1024 bytes moved in 2 seconds - URL:" +
+                                   standin.Endpoint() + " - SOAPAction:LoginRequest");
+  }
 }
 
-// The stand-in under a name that is not loopback, reached only through a CONNECT proxy.
-TEST(SoapHttpTransport, AProxyCarriesOtherHostsNeverLoopbackAndItsFailureNamesIt) {
-  StandinOptions options;
-  options.certificate = "wronghost";  // issued for wrong.example.invalid
-  StandinProcess named(options);
+TEST(SoapHttpTransport, AnOversizedAnswerHeaderSaysSo) {
+  StandinProcess standin;
+  const struct {
+    std::size_t padding;
+    bool accepted;
+  } cases[] = {{80 * 1024, true}, {200 * 1024, false}, {1024 * 1024, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("header padded by " + std::to_string(c.padding) + " bytes");
+    standin.SetFault("LoginRequest", "header-padding=" + std::to_string(c.padding));
+    auto transport = NewSoapHttpTransport(TestSettings());
+    const auto failure = FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); });
+    if (c.accepted) {
+      EXPECT_FALSE(failure) << failure->what();
+      continue;
+    }
+    if (!ThisPlatform().sees_an_oversized_header) continue;
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->what(), "The answer's header is larger than 102400 bytes - URL:" + standin.Endpoint() +
+                                   " - SOAPAction:LoginRequest");
+  }
+}
+
+// The Proxy setting on both platforms; a proxy that carries the exchange is tested where a
+// CONNECT relay can run beside the test (soap_http_transport_curl_test.cpp).
+TEST(SoapHttpTransport, TheProxySettingIsFollowedNeverForLoopbackAndAFailureNamesIt) {
   StandinProcess loopback;
-  testing::ConnectProxy proxy(named.Port());
-  testing::RefusingPort refusing;
-  const std::string proxy_url = "http://127.0.0.1:" + std::to_string(proxy.Port());
-  const std::string dead_proxy = "http://127.0.0.1:" + std::to_string(refusing.Port());
-  const std::string far_endpoint =
-      "https://wrong.example.invalid:" + std::to_string(named.Port()) + "/DAzizudEDM/DAzizudEDM.svc";
+  const std::string refusing = std::to_string(UnusedLoopbackPort());
+  const std::string dead_proxy = "http://127.0.0.1:" + refusing;
+  const std::string far_endpoint = "https://integrator.example.invalid/DAzizudEDM/DAzizudEDM.svc";
+  const std::string far_suffix = " - URL:" + far_endpoint + " - SOAPAction:LoginRequest";
   const struct {
     const char* what;
     std::string setting;
     std::string endpoint;
-    std::string failure;  // empty: the login answer comes back
+    std::string failure_end;  // empty: the login answer comes back
   } cases[] = {
-      {"through the proxy", proxy_url, far_endpoint, ""},
-      {"a dead proxy is named", dead_proxy, far_endpoint, "(proxy " + dead_proxy + ") - URL:"},
-      {"credentials of the proxy are not shown", "http://user:secret@127.0.0.1:" + std::to_string(refusing.Port()),
-       far_endpoint, "(proxy " + dead_proxy + ") - URL:"},
-      {"none goes direct", "none", far_endpoint, "Could not resolve host"},
+      {"a dead proxy is named", dead_proxy, far_endpoint, " (proxy " + dead_proxy + ")" + far_suffix},
+      {"without its scheme", "127.0.0.1:" + refusing, far_endpoint, " (proxy 127.0.0.1:" + refusing + ")" + far_suffix},
+      {"credentials of the proxy are not shown", "http://user:secret@127.0.0.1:" + refusing, far_endpoint,
+       " (proxy " + dead_proxy + ")" + far_suffix},
+      {"none goes direct", "None", far_endpoint, far_suffix},
       {"loopback never through a proxy", dead_proxy, loopback.Endpoint(), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TransportSettings settings = TestSettings();
     settings.proxy = c.setting;
-    TSoapHttpTransport transport(settings);
+    auto transport = NewSoapHttpTransport(settings);
     const auto failure = FailureOf([&] {
-      const std::string answer = Post(transport, c.endpoint, LoginBody(testing::kUser));
+      const std::string answer = Post(*transport, c.endpoint, LoginBody(testing::kUser));
       EXPECT_NE(answer.find("SESSION_ID"), std::string::npos) << answer;
     });
-    if (c.failure.empty()) {
+    if (c.failure_end.empty()) {
       EXPECT_FALSE(failure) << failure->what();
-    } else {
-      ASSERT_TRUE(failure);
-      EXPECT_NE(std::string(failure->what()).find(c.failure), std::string::npos) << failure->what();
-      EXPECT_EQ(std::string(failure->what()).find("secret"), std::string::npos) << failure->what();
+      continue;
+    }
+    ASSERT_TRUE(failure);
+    const std::string text = failure->what();
+    EXPECT_TRUE(text.ends_with(c.failure_end)) << text;
+    EXPECT_GT(text.size(), c.failure_end.size()) << "names what happened";
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    if (c.setting == "None") {
+      EXPECT_EQ(text.find("(proxy"), std::string::npos) << text;
+      EXPECT_EQ(failure->StatusCode, ThisPlatform().cannot_resolve) << text;
     }
   }
-  EXPECT_EQ(proxy.Targets(), std::vector<std::string>{"wrong.example.invalid:" + std::to_string(named.Port())});
 }
 
-TEST(SoapHttpTransport, TheSystemsProxyVariablesApplyWhenTheSettingIsEmpty) {
-  testing::RefusingPort refusing;
-  const std::string dead_proxy = "http://127.0.0.1:" + std::to_string(refusing.Port());
-  StandinProcess loopback;
-  setenv("https_proxy", dead_proxy.c_str(), 1);
-  TSoapHttpTransport transport(TestSettings());
-  const auto far = FailureOf([&] {
-    Post(transport, "https://integrator.example.invalid/DAzizudEDM/DAzizudEDM.svc", LoginBody(testing::kUser));
-  });
-  const auto near = FailureOf([&] { Post(transport, loopback.Endpoint(), LoginBody(testing::kUser)); });
-  unsetenv("https_proxy");
-  ASSERT_TRUE(far);
-  EXPECT_NE(std::string(far->what()).find("(proxy " + dead_proxy + ")"), std::string::npos) << far->what();
-  EXPECT_FALSE(near) << near->what();
-}
-
-TEST(SoapHttpTransport, AnAnswerTrickledBelowTheRateStalls) {
+TEST(SoapHttpTransport, AbortEndsTheNextExchange) {
   StandinProcess standin;
-  standin.SetFault("LoginRequest", "trickle=2");
-  TSoapHttpTransport transport(TestSettings());
-  const auto failure = FailureOf([&] { Post(transport, standin.Endpoint(), LoginBody(testing::kUser)); });
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->StatusCode, CURLE_OPERATION_TIMEDOUT);
-  EXPECT_TRUE(std::string(failure->what()).starts_with("Operation timed out: less than 1024 bytes moved in 2 seconds"))
-      << failure->what();
-}
-
-// A server that answers any request with a header of header_size bytes.
-class HugeHeaderServer {
- public:
-  explicit HugeHeaderServer(std::size_t header_size) : listener_(testing::ListenLoopback(port_, "huge header")) {
-    thread_ = std::thread([this, header_size] {
-      const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0) return;
-      char buffer[65536];
-      std::string request;
-      while (request.find("</s:Envelope>") == std::string::npos) {
-        const ssize_t got = recv(client, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
-        request.append(buffer, static_cast<std::size_t>(got));
-      }
-      const std::string answer = "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(header_size, 'p') +
-                                 "\r\nContent-Type: text/xml\r\nContent-Length: 4\r\n\r\n<r/>";
-      testing::SendAll(client, answer.data(), answer.size());
-      close(client);
-    });
-  }
-  ~HugeHeaderServer() {
-    shutdown(listener_, SHUT_RDWR);
-    thread_.join();
-    close(listener_);
-  }
-  std::string Endpoint() const { return "http://127.0.0.1:" + std::to_string(port_) + "/DAzizudEDM/DAzizudEDM.svc"; }
-
- private:
-  int port_ = 0;
-  int listener_;
-  std::thread thread_;
-};
-
-TEST(SoapHttpTransport, AnOversizedAnswerHeaderSaysSo) {
-  for (const std::size_t size : {std::size_t{200 * 1024}, std::size_t{1024 * 1024}}) {
-    SCOPED_TRACE(size);
-    HugeHeaderServer server(size);
-    TSoapHttpTransport transport(TestSettings());
-    const auto failure = FailureOf([&] { Post(transport, server.Endpoint(), LoginBody(testing::kUser)); });
-    ASSERT_TRUE(failure);
-    EXPECT_TRUE(std::string(failure->what()).starts_with("The answer's header is larger than 102400 bytes"))
-        << failure->what();
-  }
+  auto transport = NewSoapHttpTransport(TestSettings());
+  transport->Abort();
+  EXPECT_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)), EAbort);
+  EXPECT_EQ(standin.Requests().size(), 0u);
+  EXPECT_NO_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser))) << "the abort is used up";
 }
 
 }  // namespace
-}  // namespace dazizud
+}  // namespace dazizud::transport_test

@@ -7,14 +7,22 @@
 // then send the body, which is how an authority from the installation's own file is trusted
 // and how a server that fails the check never receives the invoice. It follows the system's
 // proxy settings and the certificate store that the machine's administrator manages.
+#include <winsock2.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "service/certificate_check_winhttp.h"
+#include "service/content_type_rule.h"
+#include "service/proxy_choice.h"
 #include "service/soap_http_transport.h"
+#include "service/stall_watch.h"
 #include "service/winhttp_support_win32.h"
 
 namespace dazizud {
@@ -26,26 +34,22 @@ using winhttp::Narrow;
 using winhttp::Widen;
 
 constexpr const wchar_t* kUserAgent = L"Velmora SOAP 1.3";
-// The body goes out in pieces of this size; each piece must leave within the stall time-out.
+// The body goes out in pieces of this size, so the stall rule is judged while it leaves.
 constexpr size_t kPieceBytes = 32768;
+// The whole header of an answer is held to this size, as on Linux.
+constexpr DWORD kMaxHeaderBytes = 100 * 1024;
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+std::string HeaderTooLarge() {
+  return "The answer's header is larger than " + std::to_string(kMaxHeaderBytes) + " bytes";
 }
 
-bool IsLoopback(const std::wstring& host) {
-  const std::string name = Narrow(host);
-  return EqualsIgnoringAsciiCase(name, "localhost") || name.starts_with("127.") || name == "::1" || name == "[::1]";
-}
+// A time-out of a call that waited for the server (WinHTTP's number on Windows, the socket's
+// under wine).
+bool IsTimeout(DWORD code) { return code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT; }
 
 // The system's proxy settings: the automatic ones where the system offers them (Windows 8.1
 // and later), else the user's configured proxy, else WinHTTP's own.
-HINTERNET OpenSession() {
+HINTERNET OpenSystemSession() {
   HINTERNET session = WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
                                   WINHTTP_NO_PROXY_BYPASS, 0);
   if (session != nullptr) return session;
@@ -63,6 +67,37 @@ HINTERNET OpenSession() {
   return WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
 }
 
+// A session that goes the way the installation's Proxy setting decided. The way is chosen
+// for the whole session (wine takes a proxy only from the session), and a session serves
+// one server (SetURL disconnects when the server changes).
+HINTERNET OpenSession(const ProxyDecision& decision) {
+  switch (decision.route) {
+    case ProxyRoute::kDirect:
+      return WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    case ProxyRoute::kNamed: {
+      // "host:port": the form both Windows and wine read (wine takes no scheme in front).
+      const std::wstring server = Widen(ProxyServerOf(decision.proxy));
+      return WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, server.c_str(), WINHTTP_NO_PROXY_BYPASS, 0);
+    }
+    case ProxyRoute::kSystem:
+      break;
+  }
+  return OpenSystemSession();
+}
+
+// The user name and password written into a proxy URL ("http://user:secret@host:port").
+std::optional<std::pair<std::wstring, std::wstring>> ProxyCredentials(const std::string& proxy) {
+  const size_t scheme_end = proxy.find("://");
+  const size_t start = scheme_end == std::string::npos ? 0 : scheme_end + 3;
+  const size_t at = proxy.find('@', start);
+  const size_t path = proxy.find('/', start);
+  if (at == std::string::npos || (path != std::string::npos && at > path)) return std::nullopt;
+  const std::string user_info = proxy.substr(start, at - start);
+  const size_t colon = user_info.find(':');
+  return std::pair{Widen(user_info.substr(0, colon)),
+                   colon == std::string::npos ? std::wstring() : Widen(user_info.substr(colon + 1))};
+}
+
 // A header's value as text, or nullopt when the answer has none.
 std::optional<std::string> QueryText(HINTERNET request, DWORD what) {
   DWORD bytes = 0;
@@ -78,6 +113,8 @@ std::optional<std::string> QueryText(HINTERNET request, DWORD what) {
   return Narrow(value);
 }
 
+// TransportSettings::allow_legacy_renegotiation is not used: WinHTTP has no switch for it and
+// SChannel decides about renegotiation by the machine's own policy.
 class WinHttpTransport : public SoapTransport {
  public:
   explicit WinHttpTransport(const TransportSettings& settings) : settings_(settings) {}
@@ -99,8 +136,12 @@ class WinHttpTransport : public SoapTransport {
  private:
   void CheckAbort();
   HINTERNET OpenRequest(bool fresh);
-  void SendRequest(HINTERNET request, const std::string& data_msg);
-  void ReceiveAnswer(HINTERNET request, std::string& resp);
+  void SendRequest(HINTERNET request, const std::string& data_msg, StallWatch& watch);
+  void ReceiveAnswer(HINTERNET request, std::string& resp, StallWatch& watch);
+  // Fails the exchange with the time-out code when the watch says it stalled.
+  void FailOnStall(bool stalled);
+  // Fails a call that waited for the server: a time-out is a stall, whatever the phase.
+  [[noreturn]] void FailWaiting(DWORD code);
   [[noreturn]] void Fail(DWORD code);
   [[noreturn]] void Fail(const std::string& what, DWORD code);
   // Closes the exchange's request and every connection, in child-to-parent order.
@@ -115,6 +156,7 @@ class WinHttpTransport : public SoapTransport {
   std::wstring path_;
   INTERNET_PORT port_ = 0;
   bool secure_ = false;
+  ProxyDecision proxy_;  // the way to the server of url_
   std::string soap_action_;
   bool use_utf8_in_header_ = true;
   bool fresh_connection_ = false;
@@ -155,8 +197,10 @@ void WinHttpTransport::SetURL(const std::string& url) {
   if (path.empty()) path = L"/";
   const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
   std::string origin = (secure ? "https://" : "http://") + Narrow(host) + ":" + std::to_string(parts.nPort);
+  ProxyDecision proxy = DecideProxy(settings_.proxy, Narrow(host));
   // A connection kept for another server is of no further use.
-  if (origin != origin_) Disconnect();
+  if (origin != origin_ || proxy.route != proxy_.route || proxy.proxy != proxy_.proxy) Disconnect();
+  proxy_ = std::move(proxy);
   url_ = url;
   origin_ = std::move(origin);
   host_ = std::move(host);
@@ -178,8 +222,9 @@ void WinHttpTransport::Execute(const std::string& data_msg, std::string& resp) {
   }
   CheckAbort();
   HINTERNET request = OpenRequest(fresh);
-  SendRequest(request, data_msg);
-  ReceiveAnswer(request, resp);
+  StallWatch watch(settings_.stall_timeout);
+  SendRequest(request, data_msg, watch);
+  ReceiveAnswer(request, resp, watch);
   request_.reset();
   own_connection_.reset();
   own_session_.reset();  // the fresh connection is closed with its session
@@ -194,13 +239,13 @@ HINTERNET WinHttpTransport::OpenRequest(bool fresh) {
     // stack cannot silently send it a second time on a kept connection that died.
     // (wine pools connections for the whole process instead, so under wine the request may
     // ride the kept connection; wine does not resend it either.)
-    own_session_.reset(OpenSession());
+    own_session_.reset(OpenSession(proxy_));
     if (!own_session_) Fail(GetLastError());
     own_connection_.reset(WinHttpConnect(own_session_.get(), host_.c_str(), port_, 0));
     if (!own_connection_) Fail(GetLastError());
     connection = own_connection_.get();
   } else {
-    if (!session_) session_.reset(OpenSession());
+    if (!session_) session_.reset(OpenSession(proxy_));
     if (!session_) Fail(GetLastError());
     if (!connection_) connection_.reset(WinHttpConnect(session_.get(), host_.c_str(), port_, 0));
     if (!connection_) Fail(GetLastError());
@@ -215,6 +260,8 @@ HINTERNET WinHttpTransport::OpenRequest(bool fresh) {
   if (request == nullptr) Fail(GetLastError());
 
   // Per request: time-outs set on a session are not honoured everywhere (wine ignores them).
+  // They catch silence only; the stall rule's rate is judged between the calls (StallWatch),
+  // and these stay the floor for a call that blocks.
   const int connect_ms = static_cast<int>(settings_.connect_timeout * 1000);
   const int stall_ms = static_cast<int>(settings_.stall_timeout * 1000);
   if (!WinHttpSetTimeouts(request, connect_ms, connect_ms, stall_ms, stall_ms)) Fail(GetLastError());
@@ -228,10 +275,23 @@ HINTERNET WinHttpTransport::OpenRequest(bool fresh) {
   DWORD disabled = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
   if (!WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled)) Fail(GetLastError());
 
-  if (IsLoopback(host_)) {
+  // Windows refuses an answer header over 64 KiB by default; Linux takes up to 100 KiB.
+  DWORD header_limit = kMaxHeaderBytes;
+  WinHttpSetOption(request, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &header_limit, sizeof header_limit);
+
+  if (proxy_.route == ProxyRoute::kDirect) {
+    // Also per request: a session's "no proxy" does not keep every system from its own.
     WINHTTP_PROXY_INFO direct{};
     direct.dwAccessType = WINHTTP_ACCESS_TYPE_NO_PROXY;
     if (!WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &direct, sizeof direct)) Fail(GetLastError());
+  } else if (proxy_.route == ProxyRoute::kNamed) {
+    if (const auto credentials = ProxyCredentials(proxy_.proxy)) {
+      const auto& [user, password] = *credentials;
+      WinHttpSetOption(request, WINHTTP_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(user.c_str()),
+                       static_cast<DWORD>(user.size()));
+      WinHttpSetOption(request, WINHTTP_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(password.c_str()),
+                       static_cast<DWORD>(password.size()));
+    }
   }
 
   if (secure_) {
@@ -253,12 +313,17 @@ HINTERNET WinHttpTransport::OpenRequest(bool fresh) {
   return request;
 }
 
-void WinHttpTransport::SendRequest(HINTERNET request, const std::string& data_msg) {
-  // The headers alone first, with the body's length declared.
+void WinHttpTransport::SendRequest(HINTERNET request, const std::string& data_msg, StallWatch& watch) {
+  // The headers alone first, with the body's length declared. Connecting and the handshake
+  // are the connect time-out's; the stall watch starts with the request's first bytes.
   if (!WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
                           static_cast<DWORD>(data_msg.size()), 0)) {
     Fail(GetLastError());
   }
+  DWORD head_bytes = 0;
+  WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF | WINHTTP_QUERY_FLAG_REQUEST_HEADERS,
+                      WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &head_bytes, WINHTTP_NO_HEADER_INDEX);
+  FailOnStall(watch.Moved(std::max<DWORD>(head_bytes / sizeof(wchar_t), 1)));
   CheckAbort();
   if (secure_) {
     const DWORD verdict = winhttp::CheckServerCertificate(request, host_, trusted_.get(),
@@ -270,14 +335,28 @@ void WinHttpTransport::SendRequest(HINTERNET request, const std::string& data_ms
     const DWORD piece = static_cast<DWORD>(std::min(kPieceBytes, data_msg.size() - sent));
     CheckAbort();
     DWORD written = 0;
-    if (!WinHttpWriteData(request, data_msg.data() + sent, piece, &written)) Fail(GetLastError());
+    if (!WinHttpWriteData(request, data_msg.data() + sent, piece, &written)) FailWaiting(GetLastError());
     if (written == 0) Fail("Invalid HTTP Request: Length is 0", ERROR_WINHTTP_INTERNAL_ERROR);
     sent += written;
+    FailOnStall(watch.Moved(written));
   }
-  if (!WinHttpReceiveResponse(request, nullptr)) Fail(GetLastError());
+  // Blocks until the whole header is in: its time-out (WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
+  // the stall time-out) bounds a header trickled too slowly.
+  if (!WinHttpReceiveResponse(request, nullptr)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW) Fail(HeaderTooLarge(), error);
+    FailWaiting(error);
+  }
+  // Where the stack took a larger header than it was told to (wine), it is refused here.
+  DWORD header_bytes = 0;
+  WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                      &header_bytes, WINHTTP_NO_HEADER_INDEX);
+  header_bytes /= sizeof(wchar_t);
+  if (header_bytes > kMaxHeaderBytes) Fail(HeaderTooLarge(), ERROR_WINHTTP_HEADER_SIZE_OVERFLOW);
+  FailOnStall(watch.Moved(header_bytes));
 }
 
-void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& resp) {
+void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& resp, StallWatch& watch) {
   DWORD status = 0;
   DWORD size = sizeof status;
   if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
@@ -296,12 +375,15 @@ void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& resp) {
   if (const auto length = QueryText(request, WINHTTP_QUERY_CONTENT_LENGTH)) {
     declared = std::strtoull(length->c_str(), nullptr, 10);
     if (*declared > settings_.max_response_bytes) Fail(too_large, ERROR_FILE_TOO_LARGE);
+    // Room for the whole body at once, read into in place: growing the answer step by step
+    // would hold the old and the new storage together, up to twice a large answer.
+    resp.reserve(resp.size() + *declared);
   }
   std::uint64_t received = 0;
   for (;;) {
     CheckAbort();
     DWORD available = 0;
-    if (!WinHttpQueryDataAvailable(request, &available)) Fail(GetLastError());
+    if (!WinHttpQueryDataAvailable(request, &available)) FailWaiting(GetLastError());
     if (available == 0) break;
     if (received + available > settings_.max_response_bytes) Fail(too_large, ERROR_FILE_TOO_LARGE);
     const size_t before = resp.size();
@@ -309,17 +391,16 @@ void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& resp) {
     DWORD read = 0;
     const bool ok = WinHttpReadData(request, resp.data() + before, available, &read);
     resp.resize(before + (ok ? read : 0));
-    if (!ok) Fail(GetLastError());
+    if (!ok) FailWaiting(GetLastError());
     received += read;
+    FailOnStall(watch.Moved(read));
   }
   // A connection that closed before the declared length arrived is a cut answer, not a short one.
   if (declared && received != *declared) Fail(ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
 
-  if (content_type && (EqualsIgnoringAsciiCase(*content_type, "text/plain") ||
-                       EqualsIgnoringAsciiCase(*content_type, "text/html"))) {
+  if (std::optional<std::string> refusal = RefusedContentType(content_type)) {
     Disconnect();
-    throw ESoapHttpError(
-        "Received content of invalid Content-Type setting: " + *content_type + " - SOAP expects \"text/xml\"", 0);
+    throw ESoapHttpError(*refusal, 0);
   }
 }
 
@@ -327,6 +408,16 @@ void WinHttpTransport::CheckAbort() {
   if (!abort_requested_.exchange(false)) return;
   Disconnect();
   throw EAbort();
+}
+
+void WinHttpTransport::FailOnStall(bool stalled) {
+  if (stalled) Fail(StallWatch::Text(settings_.stall_timeout), ERROR_WINHTTP_TIMEOUT);
+}
+
+void WinHttpTransport::FailWaiting(DWORD code) {
+  // A call times out only after the stall time-out of silence: less than kStallBytes moved.
+  if (IsTimeout(code)) Fail(StallWatch::Text(settings_.stall_timeout), ERROR_WINHTTP_TIMEOUT);
+  Fail(code);
 }
 
 void WinHttpTransport::Fail(DWORD code) { Fail(winhttp::ErrorText(code), code); }
@@ -337,7 +428,10 @@ void WinHttpTransport::Fail(const std::string& what, DWORD code) {
   // A blocked call that ends (at its time-out) after a stop was asked for ends as the stop,
   // so the run takes it for what it is and does not go on with a look-up.
   if (abort_requested_.exchange(false)) throw EAbort();
-  throw ESoapHttpError(what + " - URL:" + url_ + " - SOAPAction:" + soap_action_, static_cast<int>(code));
+  // Through a proxy, "could not connect" would read as the integrator's.
+  const std::string through =
+      proxy_.route == ProxyRoute::kNamed ? " (proxy " + ProxyForDisplay(proxy_.proxy) + ")" : std::string();
+  throw ESoapHttpError(what + through + " - URL:" + url_ + " - SOAPAction:" + soap_action_, static_cast<int>(code));
 }
 
 void WinHttpTransport::Disconnect() {

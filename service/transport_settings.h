@@ -22,10 +22,12 @@ struct TransportSettings {
   std::uint64_t max_response_bytes = 268435456;
   // Lets the TLS handshake complete with a server that does not support secure renegotiation
   // (RFC 5746), which OpenSSL 3 otherwise refuses ("unsafe legacy renegotiation disabled").
+  // Linux only: through WinHTTP the system's TLS (SChannel) decides, with no switch to set.
   bool allow_legacy_renegotiation = false;
-  // The proxy: empty for the system's settings (Linux: the proxy environment variables),
-  // "none" (any letter case) for a direct connection, otherwise the proxy's URL
-  // ("http://host:port", or "host:port"). A loopback endpoint never goes through a proxy.
+  // The proxy: empty for the system's settings (Linux: the proxy environment variables;
+  // Windows: its automatic or Internet Options proxy), "none" (any letter case) for a direct
+  // connection, otherwise the proxy's URL ("http://host:port", or "host:port"). A loopback
+  // endpoint never goes through a proxy.
   std::string proxy;
 };
 

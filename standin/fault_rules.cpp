@@ -53,8 +53,10 @@ bool ApplyItem(const std::string& item, FaultRule* rule) {
     rule->stall_seconds = seconds;
     return true;
   }
-  if (name == "trickle")
+  if (name == "trickle" || name == "trickle-body") {
+    rule->trickle_body_only = name == "trickle-body";
     return ToNumber(value, &rule->trickle_bytes_per_second) && rule->trickle_bytes_per_second > 0;
+  }
   if (name == "pdf-ready-after")
     return ToNumber(value, &rule->pdf_ready_after_seconds) && rule->pdf_ready_after_seconds >= 0;
   if (name == "status") {
@@ -77,6 +79,12 @@ bool ApplyItem(const std::string& item, FaultRule* rule) {
     if (!ToNumber(value, &size)) return false;
     rule->oversize = size;
     rule->oversize_chunked = name == "oversize-chunked";
+    return true;
+  }
+  if (name == "header-padding") {
+    uint64_t size = 0;
+    if (!ToNumber(value, &size)) return false;
+    rule->header_padding = size;
     return true;
   }
   if (name == "fault") {

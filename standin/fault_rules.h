@@ -7,6 +7,7 @@
 //   stall=<seconds>            the same for at most that long, then the answer (if the client
 //                              is still there)
 //   trickle=<bytes per second> the answer (status line, headers, body) sent at that rate
+//   trickle-body=<bytes per second> the status line and headers at once, the body at that rate
 //   status=<code> [<reason>]   status line of the answer (the reason may be empty)
 //   content-type=<value>       Content-Type of the answer; content-type=none sends none
 //   invalid-utf8               a valid answer with one byte that is not UTF-8
@@ -14,6 +15,7 @@
 //   reset                      send half of the answer, then reset the connection
 //   oversize=<bytes>           a valid-looking answer of that size, with Content-Length
 //   oversize-chunked=<bytes>   the same, chunked (no length known in advance)
+//   header-padding=<bytes>     one more answer header, "X-Padding", whose value is that long
 //   fault=<code>               a fault whose ERROR_CODE is <code>
 //   fault-no-code              a fault without ERROR_CODE (faultcode and faultstring only)
 //   close-before-answer        read the request, close the connection without a byte; the
@@ -46,6 +48,7 @@ struct FaultRule {
   bool stall = false;
   std::optional<int> stall_seconds;  // with stall: answer after this long; nullopt: never
   int trickle_bytes_per_second = 0;  // 0: the answer goes out at once
+  bool trickle_body_only = false;    // with trickle_bytes_per_second: the head goes out at once
   std::optional<int> status;
   std::string reason;
   bool replace_content_type = false;
@@ -55,6 +58,7 @@ struct FaultRule {
   bool reset = false;
   std::optional<uint64_t> oversize;
   bool oversize_chunked = false;
+  std::optional<uint64_t> header_padding;  // bytes of an extra header's value
   std::optional<std::string> fault_code;
   bool fault_no_code = false;
   bool close_before_answer = false;

@@ -23,6 +23,14 @@ TEST(FaultRulesTest, ParsesEveryItem) {
   EXPECT_EQ(rule.content_type, "text/xml; charset=utf-8");
   EXPECT_EQ(rule.oversize, 10u);
   EXPECT_TRUE(rule.oversize_chunked);
+  EXPECT_FALSE(rule.header_padding.has_value());
+
+  ASSERT_TRUE(ParseFaultText("header-padding=204800", &rule, &error)) << error;
+  EXPECT_EQ(rule.header_padding, 204800u);
+
+  ASSERT_TRUE(ParseFaultText("trickle-body=2", &rule, &error)) << error;
+  EXPECT_EQ(rule.trickle_bytes_per_second, 2);
+  EXPECT_TRUE(rule.trickle_body_only);
 
   ASSERT_TRUE(ParseFaultText("accept-then-close|stall=30|trickle=2|pdf-ready-after=3600", &rule, &error)) << error;
   EXPECT_TRUE(rule.accept_then_close);
@@ -34,8 +42,8 @@ TEST(FaultRulesTest, ParsesEveryItem) {
   ASSERT_TRUE(ParseFaultText("stall", &rule, &error));
   EXPECT_FALSE(rule.stall_seconds.has_value()) << "a bare stall lasts until the client goes";
 
-  for (const char* bad : {"delay=x", "status=abc", "status=42", "clock=2021-3-10", "fault=", "stal", "oversize=-1",
-                          "stall=-1", "stall=", "trickle=0", "trickle", "pdf-ready-after=-5", "accept-then-close=1"}) {
+  for (const char* bad : {"delay=x", "status=abc", "status=42", "clock=2021-3-10", "fault=", "stal", "oversize=-1", "header-padding=x",
+                          "stall=-1", "stall=", "trickle=0", "trickle-body=0", "trickle", "pdf-ready-after=-5", "accept-then-close=1"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseFaultText(bad, &rule, &error));
     EXPECT_NE(error.find(bad), std::string::npos);

@@ -269,6 +269,7 @@ class Connection {
       answer.reason = rule.reason;
     }
     if (rule.replace_content_type) answer.content_type = rule.content_type;
+    if (rule.header_padding) answer.extra_headers.emplace_back("X-Padding", std::string(*rule.header_padding, 'p'));
     // A HEAD answer carries the headers of the full answer and no body.
     const bool head_only = reading.request.method == "HEAD";
     const bool keep_alive = reading.keep_alive && !rule.truncate && !rule.reset;
@@ -281,13 +282,17 @@ class Connection {
       io_.Close();
       return false;
     }
-    const std::string bytes = Head(answer, answer.body.size(), keep_alive) + (head_only ? std::string() : answer.body);
+    const std::string head = Head(answer, answer.body.size(), keep_alive);
+    std::string bytes = head + (head_only ? std::string() : answer.body);
     if (rule.reset) {
       io_.Write(net::buffer(bytes.data(), bytes.size() / 2), ec);
       io_.Reset();
       return false;
     }
-    if (rule.trickle_bytes_per_second > 0) {
+    if (rule.trickle_bytes_per_second > 0 && rule.trickle_body_only) {
+      io_.Write(net::buffer(head), ec);
+      if (!ec) Trickle(bytes.substr(head.size()), rule.trickle_bytes_per_second, ec);
+    } else if (rule.trickle_bytes_per_second > 0) {
       Trickle(bytes, rule.trickle_bytes_per_second, ec);
     } else {
       io_.Write(net::buffer(bytes), ec);

@@ -4,9 +4,6 @@
 // outbox without its PDF on disk, and no invoice is ever submitted twice (the stand-in counts
 // every submission that arrives): a run killed after its submission left is finished by a
 // later run through the look-up the send journal asks for.
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -90,12 +87,12 @@ TEST(CrashConsistency, KilledRunsNeverLeaveHalfFilesOrLoseTheDocument) {
       }
     }
 
-    const pid_t pid = install.Start();
-    if (WaitForExit(pid, kill_after_ms(random))) {
+    ChildProcess send = install.Start();
+    if (send.WaitForEnd(std::chrono::milliseconds(kill_after_ms(random)))) {
+      send.Reap();
       ++completed;
     } else {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
+      send.Kill();
     }
 
     const bool has_pdf = install.Exists(kPdf);

@@ -1,19 +1,10 @@
 #include "tests/support/send_installation.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <stdexcept>
 #include <thread>
 
 #include "tests/support/standin_process.h"
@@ -21,66 +12,6 @@
 namespace dazizud::testing {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Owns a file descriptor.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-pid_t Spawn(const std::string& program, std::vector<std::string> environment, int output_fd) {
-  std::vector<std::string> args{program};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (output_fd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, output_fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, output_fd, 2);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, Pointers(args).data(),
-                                 Pointers(environment).data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) throw std::runtime_error("cannot start " + program + ": " + std::strerror(failed));
-  return pid;
-}
-
-void ReadAvailable(int fd, std::string& out, bool& open) {
-  char buffer[8192];
-  const ssize_t got = read(fd, buffer, sizeof buffer);
-  if (got > 0) {
-    out.append(buffer, static_cast<std::size_t>(got));
-  } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-    open = false;
-  }
-}
-
-}  // namespace
 
 SendInstallation::SendInstallation(const SendDeployment& deployment) {
   dir_.MakeDir("bin");
@@ -151,62 +82,33 @@ std::vector<std::string> SendInstallation::Environment() const {
 SendResult SendInstallation::Run(std::chrono::seconds guard) const { return RunWhile({}, guard); }
 
 SendResult SendInstallation::RunWhile(const std::function<void(pid_t)>& during, std::chrono::seconds guard) const {
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  Fd read_end(pipe_fds[0]);
-  Fd write_end(pipe_fds[1]);
-  const pid_t pid = Spawn(dir_.File("bin/dazizud-send"), Environment(), write_end.get());
-  write_end.reset();
-  Fd exited(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
-  if (exited.get() < 0) throw std::runtime_error("pidfd_open failed");
+  ChildSpec spec = Spec();
+  spec.output = ChildStream::kPipe;
+  spec.error = ChildStream::kLikeOutput;
+  ChildProcess child(spec);
   // The child is reaped only after during has ended, so its pid names it all that time.
   std::thread beside;
-  if (during) beside = std::thread(during, pid);
+  if (during) beside = std::thread(during, child.Pid());
 
   SendResult result;
-  const auto deadline = std::chrono::steady_clock::now() + guard;
-  bool open = true;
-  bool running = true;
-  while (running) {
-    pollfd fds[2] = {{exited.get(), POLLIN, 0}, {open ? read_end.get() : -1, POLLIN, 0}};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    const int ready = poll(fds, 2, static_cast<int>(std::max<long long>(0, left.count())));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) {
-      result.hung = true;
-      kill(pid, SIGKILL);
-      break;
-    }
-    if (fds[1].revents != 0) ReadAvailable(read_end.get(), result.output, open);
-    if (fds[0].revents != 0) running = false;
+  std::string unused;
+  if (!child.Collect(guard, result.output, unused)) {
+    result.hung = true;
+    child.Signal(SIGKILL);
   }
   if (beside.joinable()) beside.join();
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  // What the program wrote before it ended is in the pipe; a detached child it started may
-  // hold the pipe open, so only what is there now is read.
-  for (pollfd fd{read_end.get(), POLLIN, 0}; open && poll(&fd, 1, 0) > 0;) ReadAvailable(read_end.get(), result.output, open);
-  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  const ChildEnd end = child.Reap();
+  result.exit_status = end.exit_status;
+  result.signal = end.signal;
   return result;
-}
-
-bool WaitForExit(pid_t pid, int timeout_ms) {
-  Fd exited(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
-  if (exited.get() < 0) throw std::runtime_error("pidfd_open failed");
-  pollfd fd{exited.get(), POLLIN, 0};
-  int ready = 0;
-  while ((ready = poll(&fd, 1, timeout_ms)) < 0 && errno == EINTR) {
-  }
-  if (ready == 0) return false;
-  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  return true;
 }
 
 std::string SendInstallation::Executable() const { return dir_.File("bin/dazizud-send"); }
 
-pid_t SendInstallation::Start() const { return Spawn(dir_.File("bin/dazizud-send"), Environment(), -1); }
+ChildSpec SendInstallation::Spec() const {
+  return ChildSpec{.program = Executable(), .environment = Environment()};
+}
+
+ChildProcess SendInstallation::Start() const { return ChildProcess(Spec()); }
 
 }  // namespace dazizud::testing

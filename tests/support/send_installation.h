@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace dazizud::testing {
@@ -67,9 +68,8 @@ class SendInstallation {
   // folder). The result is returned when both the program and during have ended.
   SendResult RunWhile(const std::function<void(pid_t)>& during, std::chrono::seconds guard = std::chrono::seconds(60)) const;
 
-  // Starts dazizud-send with its output discarded and returns its process id; the caller
-  // ends and reaps it.
-  pid_t Start() const;
+  // Starts dazizud-send with its output discarded; the caller waits for it or ends it.
+  ChildProcess Start() const;
 
   // The installed executable and the environment every run gets (for callers that start
   // it themselves, e.g. to measure it).
@@ -77,11 +77,9 @@ class SendInstallation {
   std::vector<std::string> Environment() const;
 
  private:
+  ChildSpec Spec() const;  // the program with its environment, input and output discarded
+
   TempDir dir_;
 };
-
-// Waits until the child pid ends or timeout_ms pass. True when it ended (it is then reaped);
-// false when it is still running.
-bool WaitForExit(pid_t pid, int timeout_ms);
 
 }  // namespace dazizud::testing

@@ -1,18 +1,15 @@
 #include "tests/support/standin_process.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
+#include "tests/support/child_process.h"
 #include "tests/support/standin_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,7 +22,7 @@ namespace dazizud::testing {
 struct StandinProcess::Impl {
   TempDir dir;
   bool tls = true;
-  pid_t pid = -1;
+  std::optional<ChildProcess> child;
   int port = 0;
   int exit_status = -1;
   std::mutex mutex;
@@ -53,10 +50,8 @@ StandinProcess::StandinProcess(StandinOptions options) : impl_(std::make_unique<
   d.dir.Write("requests.log", "");
   d.WriteControl();
 
-  std::vector<std::string> args = {DAZIZUD_STANDIN_PATH, "--config", d.dir.File("standin.ini"), "--listen",
-                                   "127.0.0.1",           "--port",   "0",                        "--store",
-                                   d.Store(),             "--log",    d.Log(),                    "--control",
-                                   d.Control()};
+  std::vector<std::string> args = {"--config", d.dir.File("standin.ini"), "--listen", "127.0.0.1", "--port", "0",
+                                   "--store",  d.Store(),                 "--log",    d.Log(),     "--control", d.Control()};
   if (options.tls) {
     const TestCa& ca = TestCa::Get();
     args.insert(args.end(), {"--cert", ca.CertFile(options.certificate), "--key", ca.KeyFile(options.certificate)});
@@ -64,35 +59,18 @@ StandinProcess::StandinProcess(StandinOptions options) : impl_(std::make_unique<
     args.push_back("--plain");
   }
   if (!options.today.empty()) args.insert(args.end(), {"--today", options.today});
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  d.pid = fork();
-  if (d.pid < 0) throw std::runtime_error("fork failed");
-  if (d.pid == 0) {
-    // Only async-signal-safe calls between fork and exec.
-    dup2(fds[1], STDOUT_FILENO);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
+  // Standard error stays ours, so what the stand-in says about a failure shows in the test.
+  d.child.emplace(ChildSpec{.program = DAZIZUD_STANDIN_PATH,
+                            .args = args,
+                            .input_file = "",
+                            .output = ChildStream::kPipe,
+                            .error = ChildStream::kInherit});
   // The READY line comes once the socket listens; end of file means the stand-in died.
-  std::string line;
-  char c;
-  for (;;) {
-    const ssize_t n = read(fds[0], &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || c == '\n') break;
-    line += c;
-  }
-  close(fds[0]);
+  const std::string line = d.child->ReadOutputLine().value_or("");
+  d.child->CloseOutput();
   if (std::sscanf(line.c_str(), "READY port=%d", &d.port) != 1) {
-    int status = 0;
-    waitpid(d.pid, &status, 0);
-    d.pid = -1;
+    d.child->Reap();
+    d.child.reset();
     throw std::runtime_error("dazizud-standin did not start (" + line + ")");
   }
 }
@@ -100,13 +78,11 @@ StandinProcess::StandinProcess(StandinOptions options) : impl_(std::make_unique<
 StandinProcess::~StandinProcess() { Stop(); }
 
 int StandinProcess::Stop() {
-  if (impl_->pid <= 0) return impl_->exit_status;
-  kill(impl_->pid, SIGTERM);
-  int status = 0;
-  while (waitpid(impl_->pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  impl_->pid = -1;
-  impl_->exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (!impl_->child) return impl_->exit_status;
+  impl_->child->Signal(SIGTERM);
+  const ChildEnd end = impl_->child->Reap();
+  impl_->child.reset();
+  impl_->exit_status = end.signal == 0 ? end.exit_status : 128 + end.signal;
   return impl_->exit_status;
 }
 

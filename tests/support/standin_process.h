@@ -74,8 +74,8 @@ class StandinProcess {
   // Fault injection for one operation ("LoginRequest", ...), effective for the next requests
   // until cleared. spec is the stand-in's fault text, e.g. "status=404 Not Found",
   // "stall", "delay=200", "content-type=text/html", "content-type=none", "invalid-utf8",
-  // "truncate", "reset", "oversize=300000000", "fault=10005", "fault-no-code",
-  // "close-before-answer" (not processed), "accept-then-close", "stall=30", "trickle=2",
+  // "truncate", "reset", "oversize=300000000", "header-padding=204800", "fault=10005", "fault-no-code",
+  // "close-before-answer" (not processed), "accept-then-close", "stall=30", "trickle=2", "trickle-body=2",
   // "pdf-ready-after=3600" (on GetInvoiceRequest).
   // Items combine with '|' ("delay=200|fault=10005"); "|once" limits the rule to the next
   // request; operation "*" matches every request. Replaces the operation's earlier rule.

@@ -1,0 +1,556 @@
+// dazizud-send.exe as a process under wine against the Linux stand-in over HTTPS, trusting the
+// private CA through TrustedCertificates: the ways a run ends, every operation against every
+// way the integrator fails, and the exactly-once essentials (a lost acceptance, the run lock),
+// each checked by exit status, printed texts, what the integrator received and the working
+// folder afterwards, which the Windows program sees as Z:\tmp\...
+//
+// A Linux program: it starts the stand-in, relays and wine itself. It runs in the Windows
+// stage (scripts/windows-test.sh), which provides the wine prefix and names the executables.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/temporary_names.h"
+#include "run/send_run.h"
+#include "service/answer_judging.h"
+#include "tests/support/gate_relay.h"
+#include "tests/support/invoice_fixture.h"
+#include "tests/support/refusing_port.h"
+#include "tests/support/standin_process.h"
+#include "tests/support/text_lines.h"
+#include "tests/support/wait_for_file.h"
+#include "tests/support/wine_send.h"
+#include "text/base64.h"
+
+namespace dazizud::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program that records what a run opened or started: as the PDF viewer it records under
+// this name, as the tool under "DuvIveZiz".
+constexpr const char* kViewer = "dazizud-test-opener";
+constexpr const char* kTool = "DuvIveZiz";
+
+// The test prefix opens a .pdf with the recording program (once per test process): machine-wide,
+// because wine takes file types from there, and wine's own entry would hand the PDF to the
+// Linux desktop.
+void RegisterPdfViewer() {
+  static const bool registered = [] {
+    const std::string viewer = WindowsPathOf(WineStageVariable("DAZIZUD_TEST_OPENER_EXE"));
+    const std::string commands =
+        "wine reg add 'HKLM\\Software\\Classes\\.pdf' /ve /d DAzizudTestPdf /f >/dev/null 2>&1 && "
+        "wine reg add 'HKLM\\Software\\Classes\\DAzizudTestPdf\\shell\\open\\command' /ve /d '\"" +
+        viewer + "\" \"%1\"' /f >/dev/null 2>&1";
+    return std::system(commands.c_str()) == 0;
+  }();
+  ASSERT_TRUE(registered) << "cannot register the PDF viewer in the wine prefix";
+}
+
+// Every regular file below root, as paths relative to it.
+std::set<std::string> FilesBelow(const std::string& root) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), root).string());
+  }
+  return files;
+}
+
+int Temporaries(const WineSendInstallation& install) {
+  int count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(install.Work(""))) {
+    if (IsTemporaryName(entry.path().filename().string())) ++count;
+  }
+  return count;
+}
+
+std::vector<std::string> Operations(const StandinProcess& standin) {
+  std::vector<std::string> actions;
+  for (const LoggedRequest& request : standin.Requests()) {
+    for (const auto& [name, value] : request.headers) {
+      if (name == "SOAPAction") actions.push_back(value.substr(1, value.size() - 2));
+    }
+  }
+  return actions;
+}
+
+// The events of the send journal, in order; each line checked for what it must never hold.
+std::vector<std::string> JournalEvents(const WineSendInstallation& install) {
+  std::vector<std::string> events;
+  if (!install.Exists("dazizud-journal.txt")) return events;
+  for (const std::string& line : SplitLines(install.Read("dazizud-journal.txt"))) {
+    if (line.empty()) continue;
+    EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+    EXPECT_EQ(line.find("<Invoice"), std::string::npos) << line;
+    const std::size_t tab = line.find('\t');
+    events.push_back(line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1));
+  }
+  return events;
+}
+
+// The lines a Windows program printed, without the carriage returns of its line ends.
+std::vector<std::string> Lines(const std::string& output) {
+  std::vector<std::string> lines = SplitLines(output);
+  for (std::string& line : lines) {
+    if (line.ends_with('\r')) line.pop_back();
+  }
+  return lines;
+}
+
+bool HasLine(const std::string& output, const std::string& line) {
+  const std::vector<std::string> lines = Lines(output);
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string Receiver(const std::string& vknvarmi, const std::string& number, const std::string& tax_number = kReceiverTaxNumber) {
+  return "vkntckn=" + tax_number + "\r\nfaturano=" + number + "\r\nvknvarmi=" + vknvarmi + "\r\n";
+}
+
+// ---------------------------------------------------------------------------------------
+// The ways a run ends.
+
+constexpr const char* kFirstUuid = "0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1";
+constexpr const char* kSecondUuid = "1A2B3C4D-5E6F-4A0B-9C1D-2E3F4A5B6C7D";
+constexpr const char* kInvoiceNumber = "VLM2024000000007";
+const std::string kPdf = std::string("Faturalar/") + kInvoiceNumber + ".pdf";
+const std::string kFirst = "fatura-1.xml";
+const std::string kSecond = "Fatura-2.xml";
+const std::vector<std::string> kWholeRun = {"LoginRequest", "SendInvoiceRequest", "GetInvoiceRequest"};
+const std::vector<std::string> kWholeRunWithLookup = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest",
+                                                      "GetInvoiceRequest"};
+const std::vector<std::string> kSentJournal = {"submission-started", "accepted", "pdf-stored", "document-deleted"};
+
+struct Row {
+  const char* name = "";
+  std::optional<std::string> receiver_file = std::nullopt;       // alicibilgileri.ini; none when nullopt
+  std::vector<std::pair<std::string, std::string>> outbox = {};  // document name -> its UUID
+  std::vector<std::pair<std::string, std::string>> faults = {};  // operation -> the stand-in's fault text
+  bool unreachable = false;                                      // the endpoint refuses connections
+  int exit_status = 0;
+  std::string status = "";
+  std::vector<std::string> operations = {};  // SOAP actions the integrator received, in order
+  std::set<std::string> outputs = {};        // files the run wrote into the working folder
+  std::set<std::string> outbox_after = {};   // documents left in the outbox
+  std::string opened = "";                   // kViewer (the PDF), kTool or ""
+  std::vector<std::string> error_lines = {};  // exact lines below the status, unless
+  bool error_is_message = false;              // one non-empty failure message
+  std::vector<std::string> journal = {};      // events of the send journal; no journal when empty
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+Row SentWithoutLookup(const char* name, const std::string& receiver_file) {
+  return {.name = name,
+          .receiver_file = receiver_file,
+          .outbox = {{kFirst, kFirstUuid}},
+          .status = kSentStatus,
+          .operations = kWholeRun,
+          .outputs = {kPdf, "pdfdosyasi.txt"},
+          .opened = kTool,
+          .journal = kSentJournal};
+}
+
+Row FailedKeepingTheDocument(Row row) {
+  row.outbox = {{kFirst, kFirstUuid}};
+  row.exit_status = 3;
+  row.status = kRunFailedStatus;
+  row.outbox_after = {kFirst};
+  row.error_is_message = true;
+  return row;
+}
+
+const Row kRows[] = {
+    {.name = "WithLookup",
+     .receiver_file = Receiver("var", kInvoiceNumber),
+     .outbox = {{kFirst, kFirstUuid}},
+     .status = kSentStatus,
+     .operations = kWholeRunWithLookup,
+     .outputs = {"mukellef1.xml", kPdf, "pdfdosyasi.txt"},
+     .opened = kViewer,
+     .journal = kSentJournal},
+    SentWithoutLookup("WithoutLookup", Receiver("yok", kInvoiceNumber)),
+    {.name = "FirstDocumentByNameGoesTheOtherStays",
+     .receiver_file = Receiver("", kInvoiceNumber),
+     .outbox = {{kSecond, kSecondUuid}, {kFirst, kFirstUuid}},
+     .status = kSentStatus,
+     .operations = kWholeRun,
+     .outputs = {kPdf, "pdfdosyasi.txt"},
+     .outbox_after = {kSecond},
+     .opened = kTool,
+     .journal = kSentJournal},
+    FailedKeepingTheDocument(
+        {.name = "NoReceiverFile", .operations = kWholeRun, .journal = {"submission-started", "accepted"}}),
+    {.name = "NothingToSend",
+     .receiver_file = Receiver("var", kInvoiceNumber),
+     .exit_status = 2,
+     .status = kNoDocumentStatus,
+     .operations = {"LoginRequest"}},
+    {.name = "RejectedSubmissionShowsDescriptionAndLookupMessage",
+     .receiver_file = Receiver("var", kInvoiceNumber, kUnknownTaxNumber),
+     .outbox = {{kFirst, kFirstUuid}},
+     .faults = {{"SendInvoiceRequest", "fault=11013"}},
+     .exit_status = 1,
+     .status = kRejectedStatus,
+     .operations = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest"},
+     .outputs = {"mukellef1.xml"},
+     .outbox_after = {kFirst},
+     .error_lines = {"Erişimi engellendi!", std::string(kNobodyListedMessage)},
+     .journal = {"submission-started", "rejected"}},
+    FailedKeepingTheDocument({.name = "FailedPdfRetrievalKeepsTheDocument",
+                              .receiver_file = Receiver("", kInvoiceNumber),
+                              .faults = {{"GetInvoiceRequest", "reset"}},
+                              .operations = kWholeRun,
+                              .journal = {"submission-started", "accepted"}}),
+    FailedKeepingTheDocument({.name = "UnreachableIntegratorLeavesTheOutbox",
+                              .receiver_file = Receiver("var", kInvoiceNumber),
+                              .unreachable = true}),
+    FailedKeepingTheDocument({.name = "InvoiceNumberLeavingThePdfFolderSendsNothing",
+                              .receiver_file = Receiver("var", "..\\..\\evil")}),
+};
+
+class WineConsoleRun : public ::testing::TestWithParam<Row> {};
+
+TEST_P(WineConsoleRun, EndsAsTheStatusTableSays) {
+  const Row& row = GetParam();
+  RegisterPdfViewer();
+  StandinProcess standin;
+  RefusingPort refusing;
+  const std::string endpoint =
+      row.unreachable ? "https://127.0.0.1:" + std::to_string(refusing.Port()) + "/DAzizudEDM/DAzizudEDM.svc"
+                      : standin.Endpoint();
+  WineSendInstallation install(SendDeployment::For(endpoint));
+  install.Folder().MakeDir("markers");
+  install.WriteAccount(kUser, kPassword);
+  if (row.receiver_file) install.Write("alicibilgileri.ini", *row.receiver_file);
+  for (const auto& [name, uuid] : row.outbox) {
+    install.Write("GonderilecekDAzizudlar/" + name, SmallInvoice(uuid, kInvoiceNumber));
+  }
+  fs::copy_file(WineStageVariable("DAZIZUD_TEST_OPENER_EXE"), install.Work("DuvIveZiz.exe"));
+  for (const auto& [operation, fault] : row.faults) standin.SetFault(operation, fault);
+  const std::set<std::string> inputs = FilesBelow(install.Work(""));
+
+  const WineResult result = install.Run({{"DAZIZUD_MARKERS", WindowsPathOf(install.Folder().File("markers"))}});
+
+  ASSERT_FALSE(result.hung) << result.out << result.err;
+  EXPECT_EQ(result.exit_status, row.exit_status) << result.out << result.err;
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_FALSE(lines.empty()) << result.err;
+  EXPECT_EQ(lines[0], row.status);
+  const std::vector<std::string> error_lines(lines.begin() + 1, lines.end());
+  if (row.error_is_message) {
+    ASSERT_EQ(error_lines.size(), 1u) << result.out;
+    EXPECT_FALSE(error_lines[0].empty());
+  } else {
+    EXPECT_EQ(error_lines, row.error_lines);
+  }
+  EXPECT_EQ(Operations(standin), row.operations);
+
+  // Inputs stay, except the sent document; the outputs are exactly the row's, and no
+  // temporary is left.
+  std::set<std::string> expected = inputs;
+  for (const auto& [name, uuid] : row.outbox) {
+    if (!row.outbox_after.contains(name)) expected.erase("GonderilecekDAzizudlar/" + name);
+  }
+  expected.insert(row.outputs.begin(), row.outputs.end());
+  expected.insert("dazizud.lock");
+  if (!row.journal.empty()) expected.insert("dazizud-journal.txt");
+  EXPECT_EQ(FilesBelow(install.Work("")), expected);
+  EXPECT_EQ(JournalEvents(install), row.journal);
+
+  if (row.outputs.contains(kPdf)) {
+    const std::string pdf = install.Read(kPdf);
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    const std::string text = install.Read("pdfdosyasi.txt");
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_EQ(DecodeBase64Lenient(text), pdf);
+  }
+  if (row.outputs.contains("mukellef1.xml")) {
+    EXPECT_EQ(install.Read("mukellef1.xml").rfind("<s:Envelope", 0), 0u);
+  }
+  // What the run handed to the system: the PDF to its viewer, or the tool started.
+  const std::string markers = install.Folder().File("markers");
+  if (!row.opened.empty()) {
+    ASSERT_TRUE(WaitForFile(markers, row.opened, 30000)) << "nothing was opened";
+    std::string argument = install.Folder().Read("markers/" + row.opened);
+    std::replace(argument.begin(), argument.end(), '/', '\\');
+    EXPECT_EQ(argument, row.opened == kViewer ? WindowsPathOf(install.Work(kPdf)) : "");
+  }
+  EXPECT_LE(FilesBelow(markers).size(), row.opened.empty() ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WineConsoleRun, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// Every operation against every way the integrator fails (the kinds of docs/fault-matrix.md).
+
+constexpr const char* kFaultInvoiceNumber = "FLT2024000000001";
+const std::string kFaultPdf = std::string("Faturalar/") + kFaultInvoiceNumber + ".pdf";
+const std::vector<std::string> kOperations = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest",
+                                              "GetInvoiceRequest"};
+
+struct Fault {
+  const char* name;
+  const char* spec;  // the stand-in's fault text; empty for the refused connection
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+
+const Fault kFaults[] = {
+    {"RefusedConnection", ""},
+    {"ResetHalfway", "reset"},
+    {"StallPastTimeout", "stall"},
+    {"NotFound404", "status=404 Not Found"},
+    {"Unavailable503", "status=503 Service Unavailable"},
+    {"Fault500", "fault=10005"},
+    {"TextHtml", "content-type=text/html"},
+    {"InvalidUtf8", "invalid-utf8"},
+    {"TruncatedAnswer", "truncate"},
+    {"OversizedAnswer", "oversize=4000000"},
+};
+
+std::string FaultUuid(int serial) {
+  char text[40];
+  std::snprintf(text, sizeof text, "6A1F0C2E-9B3D-4E5F-8A7B-%012d", serial);
+  return text;
+}
+
+class WineFaultMatrix : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(WineFaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdfIsStored) {
+  const Fault& fault = GetParam();
+  const bool refused = std::string(fault.spec).empty();
+  // The refused connection needs to see the operations, so it runs over plain HTTP.
+  StandinOptions options;
+  options.tls = !refused;
+  StandinProcess standin(options);
+  for (std::size_t i = 0; i < kOperations.size(); ++i) {
+    const std::string& operation = kOperations[i];
+    SCOPED_TRACE(operation + " with " + fault.name);
+    RefusingPort closed;
+    std::unique_ptr<GateRelay> gate;
+    std::string endpoint = standin.Endpoint();
+    if (refused) {
+      int port = closed.Port();
+      if (i > 0) {
+        gate = std::make_unique<GateRelay>(standin.Port(), kOperations[i - 1]);
+        port = gate->Port();
+      }
+      endpoint = "http://127.0.0.1:" + std::to_string(port) + "/DAzizudEDM/DAzizudEDM.svc";
+    } else {
+      standin.ClearFaults();
+      standin.SetFault(operation, fault.spec);
+    }
+    SendDeployment deployment = SendDeployment::For(endpoint);
+    deployment.connect_timeout = 1;
+    deployment.stall_timeout = 1;
+    deployment.max_response_bytes = 1 << 20;
+    WineSendInstallation install(deployment);
+    install.WriteAccount(kUser, kPassword);
+    install.WriteReceiver(kFaultInvoiceNumber, "var");
+    const std::string uuid = FaultUuid(static_cast<int>(i) + 1);
+    install.Write("GonderilecekDAzizudlar/fatura.xml", SmallInvoice(uuid, kFaultInvoiceNumber));
+
+    const WineResult result = install.Run();
+
+    ASSERT_FALSE(result.hung) << result.out << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_FALSE(lines.empty()) << result.err;
+    // Every fault ends the run short, except where the integrator took the submission and
+    // only its answer failed: the run then finds the invoice with the PDF retrieval.
+    const bool accepted = standin.AcceptedInvoices().contains(uuid);
+    if (operation == "SendInvoiceRequest" && accepted) {
+      EXPECT_EQ(result.exit_status, 0) << result.out;
+      EXPECT_EQ(lines[0], kSentStatus) << result.out;
+      EXPECT_TRUE(HasLine(result.out, kFoundAfterLostAnswerNote)) << result.out;
+      EXPECT_TRUE(install.Outbox().empty()) << result.out;
+      EXPECT_TRUE(install.Exists(kFaultPdf));
+    } else if (operation == "SendInvoiceRequest" && fault.spec == std::string("fault=10005")) {
+      EXPECT_EQ(result.exit_status, 1) << result.out;
+      EXPECT_EQ(lines[0], kRejectedStatus) << result.out;
+    } else {
+      EXPECT_EQ(result.exit_status, 3) << result.out;
+      EXPECT_EQ(lines[0], kRunFailedStatus) << result.out;
+      // The failure's own message is shown below the status.
+      EXPECT_TRUE(std::any_of(lines.begin() + 1, lines.end(), [](const std::string& line) { return !line.empty(); }))
+          << result.out;
+    }
+    if (result.exit_status != 0) {
+      EXPECT_EQ(install.Outbox(), std::vector<std::string>{"fatura.xml"}) << result.out;
+      EXPECT_FALSE(install.Exists(kFaultPdf));
+    }
+    // Never a second submission of one invoice, whatever failed; never a temporary left.
+    EXPECT_LE(standin.SubmissionsOf(uuid), 1) << result.out;
+    EXPECT_EQ(Temporaries(install), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WineFaultMatrix, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& row) { return std::string(row.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// Exactly once: run after run on one working folder.
+
+constexpr const char* kOnceUuid = "7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B";
+constexpr const char* kOnceNumber = "EXO2024000000001";
+const std::string kOncePdf = std::string("Faturalar/") + kOnceNumber + ".pdf";
+
+struct Start {
+  std::vector<std::pair<std::string, std::string>> faults = {};  // in force for this start only
+  int exit_status = 0;
+  std::string status = "";
+  std::string note = "";  // a line the error box must hold, "" for none
+};
+
+struct Sequence {
+  const char* name;
+  std::vector<Start> starts;
+  std::vector<std::string> submissions;  // what the stand-in counted, in order
+  std::vector<std::string> journal;      // the journal's events at the end
+};
+
+void PrintTo(const Sequence& sequence, std::ostream* out) { *out << sequence.name; }
+
+const Start kNothingLeft{.exit_status = 2, .status = kNoDocumentStatus};
+
+const Sequence kSequences[] = {
+    // The answer to an accepted submission is lost: the run looks the invoice up and finishes.
+    {"AcceptedThenConnectionClosed",
+     {{.faults = {{"SendInvoiceRequest", "accept-then-close"}}, .status = kSentStatus, .note = kFoundAfterLostAnswerNote},
+      kNothingLeft},
+     {"accepted"},
+     {"submission-started", "answer-lost", "recovered", "pdf-stored", "document-deleted"}},
+    // Lost, and the PDF not ready for the look-up: the next start finds the invoice instead
+    // of submitting it again.
+    {"AcceptedThenClosedAndThePdfNotReady",
+     {{.faults = {{"SendInvoiceRequest", "accept-then-close"}, {"GetInvoiceRequest", "pdf-ready-after=3600"}},
+       .exit_status = 3,
+       .status = kRunFailedStatus,
+       .note = kOutcomeUnknownNote},
+      {.status = kSentStatus, .note = kSentEarlierNote},
+      kNothingLeft},
+     {"accepted"},
+     {"submission-started", "answer-lost", "outcome-unknown", "recovered", "pdf-stored", "document-deleted"}},
+    // The request never reached the service: the next start's look-up does not find it, so
+    // it is submitted again, once.
+    {"LostOnItsWayThenSubmittedAgain",
+     {{.faults = {{"SendInvoiceRequest", "close-before-answer"}},
+       .exit_status = 3,
+       .status = kRunFailedStatus,
+       .note = kOutcomeUnknownNote},
+      {.status = kSentStatus},
+      kNothingLeft},
+     {"unprocessed", "accepted"},
+     {"submission-started", "answer-lost", "outcome-unknown", "submission-started", "accepted", "pdf-stored",
+      "document-deleted"}},
+};
+
+void PrepareOnce(const WineSendInstallation& install) {
+  install.WriteAccount(kUser, kPassword);
+  install.WriteReceiver(kOnceNumber, "var");
+  install.Write("GonderilecekDAzizudlar/fatura.xml", SmallInvoice(kOnceUuid, kOnceNumber));
+}
+
+std::vector<std::string> Outcomes(const StandinProcess& standin) {
+  std::vector<std::string> outcomes;
+  for (const Submission& submission : standin.Submissions()) {
+    EXPECT_EQ(submission.uuid, kOnceUuid);
+    outcomes.push_back(submission.outcome);
+  }
+  return outcomes;
+}
+
+void ExpectFinished(const WineSendInstallation& install) {
+  ASSERT_TRUE(install.Exists(kOncePdf));
+  EXPECT_EQ(install.Read(kOncePdf).rfind("%PDF-", 0), 0u);
+  EXPECT_TRUE(install.Outbox().empty());
+}
+
+class WineExactlyOnce : public ::testing::TestWithParam<Sequence> {};
+
+TEST_P(WineExactlyOnce, EveryInvoiceIsSubmittedAtMostOnceAndFinished) {
+  const Sequence& sequence = GetParam();
+  StandinProcess standin;
+  WineSendInstallation install(SendDeployment::For(standin.Endpoint()));
+  PrepareOnce(install);
+  for (std::size_t i = 0; i < sequence.starts.size(); ++i) {
+    const Start& start = sequence.starts[i];
+    SCOPED_TRACE("start " + std::to_string(i + 1));
+    standin.ClearFaults();
+    for (const auto& [operation, fault] : start.faults) standin.SetFault(operation, fault);
+    const WineResult result = install.Run();
+    ASSERT_FALSE(result.hung) << result.out << result.err;
+    EXPECT_EQ(result.exit_status, start.exit_status) << result.out << result.err;
+    ASSERT_FALSE(result.out.empty()) << result.err;
+    EXPECT_EQ(Lines(result.out).front(), start.status) << result.out;
+    if (!start.note.empty()) {
+      EXPECT_TRUE(HasLine(result.out, start.note)) << result.out;
+    }
+    EXPECT_EQ(Temporaries(install), 0);
+  }
+  ExpectFinished(install);
+  EXPECT_EQ(Outcomes(standin), sequence.submissions);
+  EXPECT_EQ(JournalEvents(install), sequence.journal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, WineExactlyOnce, ::testing::ValuesIn(kSequences),
+                         [](const ::testing::TestParamInfo<Sequence>& row) { return std::string(row.param.name); });
+
+// A second start while a run holds the working folder (held at a submission the integrator
+// does not answer) contacts nobody, changes nothing and exits 4. The held run is then killed:
+// the system drops its lock, and the next start finds the invoice through the journal
+// instead of submitting it again.
+TEST(WineRunLock, TheSecondStartExitsFourAndAKilledRunReleasesTheFolder) {
+  StandinProcess standin;
+  standin.SetFault("SendInvoiceRequest", "stall");
+  SendDeployment deployment = SendDeployment::For(standin.Endpoint());
+  deployment.stall_timeout = 120;
+  WineSendInstallation install(deployment);
+  PrepareOnce(install);
+
+  WineResult second;
+  int connections_before = 0;
+  int connections_after = 0;
+  std::string journal_before;
+  const WineResult first = install.RunWhile([&](pid_t first_pid) {
+    const bool arrived = WaitForFile(standin.StoreFolder(), "submissions.tsv", 60000);
+    if (arrived) {
+      connections_before = standin.ConnectionsAccepted();
+      journal_before = install.Read("dazizud-journal.txt");
+      second = install.Run();
+      connections_after = standin.ConnectionsAccepted();
+    }
+    kill(first_pid, SIGKILL);
+  });
+
+  EXPECT_EQ(second.exit_status, 4) << second.out << second.err;
+  ASSERT_FALSE(second.out.empty()) << second.err;
+  EXPECT_EQ(Lines(second.out).front(), kBusyStatus) << second.out;
+  EXPECT_EQ(connections_after, connections_before);
+  EXPECT_EQ(install.Read("dazizud-journal.txt"), journal_before);
+  EXPECT_EQ(install.Outbox(), std::vector<std::string>{"fatura.xml"});
+  EXPECT_NE(first.exit_status, 0);
+
+  standin.ClearFaults();
+  const WineResult next = install.Run();
+  EXPECT_EQ(next.exit_status, 0) << next.out << next.err;
+  EXPECT_TRUE(HasLine(next.out, kSentEarlierNote)) << next.out;
+  ExpectFinished(install);
+  EXPECT_EQ(Outcomes(standin), std::vector<std::string>{"accepted"});
+  EXPECT_EQ(Temporaries(install), 0);
+}
+
+}  // namespace
+}  // namespace dazizud::testing
