@@ -58,9 +58,9 @@ bool BoldFaceDrawsThinStrokes(const QFont& font) {
   const QRawFont regular = QRawFont::fromFont(regular_font);
   // The width of the stem of "l" per pixel of size: a bold face's is clearly wider than its
   // regular face's.
-  const auto stem = [](const QRawFont& face) {
-    const QList<quint32> glyphs = face.glyphIndexesForString(QStringLiteral("l"));
-    return glyphs.size() == 1 ? face.pathForGlyph(glyphs[0]).boundingRect().width() / face.pixelSize() : 0.0;
+  const auto stem = [](const QRawFont& raw) {
+    const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral("l"));
+    return glyphs.size() == 1 ? raw.pathForGlyph(glyphs[0]).boundingRect().width() / raw.pixelSize() : 0.0;
   };
   const double regular_stem = regular.isValid() && regular.familyName() == bold.familyName() ? stem(regular) : 0.0;
   const bool thin = regular_stem > 0 && stem(bold) < 1.25 * regular_stem;
