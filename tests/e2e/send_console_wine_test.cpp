@@ -24,6 +24,7 @@
 #include "platform/temporary_names.h"
 #include "run/send_run.h"
 #include "service/answer_judging.h"
+#include "tests/support/fault_rows.h"
 #include "tests/support/gate_relay.h"
 #include "tests/support/invoice_fixture.h"
 #include "tests/support/refusing_port.h"
@@ -296,36 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, WineConsoleRun, ::testing::ValuesIn(kRows),
 // ---------------------------------------------------------------------------------------
 // Every operation against every way the integrator fails (the kinds of docs/fault-matrix.md).
 
-constexpr const char* kFaultInvoiceNumber = "FLT2024000000001";
 const std::string kFaultPdf = std::string("Faturalar/") + kFaultInvoiceNumber + ".pdf";
-const std::vector<std::string> kOperations = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest",
-                                              "GetInvoiceRequest"};
-
-struct Fault {
-  const char* name;
-  const char* spec;  // the stand-in's fault text; empty for the refused connection
-};
-
-void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
-
-const Fault kFaults[] = {
-    {"RefusedConnection", ""},
-    {"ResetHalfway", "reset"},
-    {"StallPastTimeout", "stall"},
-    {"NotFound404", "status=404 Not Found"},
-    {"Unavailable503", "status=503 Service Unavailable"},
-    {"Fault500", "fault=10005"},
-    {"TextHtml", "content-type=text/html"},
-    {"InvalidUtf8", "invalid-utf8"},
-    {"TruncatedAnswer", "truncate"},
-    {"OversizedAnswer", "oversize=4000000"},
-};
-
-std::string FaultUuid(int serial) {
-  char text[40];
-  std::snprintf(text, sizeof text, "6A1F0C2E-9B3D-4E5F-8A7B-%012d", serial);
-  return text;
-}
 
 class WineFaultMatrix : public ::testing::TestWithParam<Fault> {};
 
@@ -336,8 +308,8 @@ TEST_P(WineFaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdf
   StandinOptions options;
   options.tls = !refused;
   StandinProcess standin(options);
-  for (std::size_t i = 0; i < kOperations.size(); ++i) {
-    const std::string& operation = kOperations[i];
+  for (std::size_t i = 0; i < kFaultOperations.size(); ++i) {
+    const std::string& operation = kFaultOperations[i];
     SCOPED_TRACE(operation + " with " + fault.name);
     RefusingPort closed;
     std::unique_ptr<GateRelay> gate;
@@ -345,7 +317,7 @@ TEST_P(WineFaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdf
     if (refused) {
       int port = closed.Port();
       if (i > 0) {
-        gate = std::make_unique<GateRelay>(standin.Port(), kOperations[i - 1]);
+        gate = std::make_unique<GateRelay>(standin.Port(), kFaultOperations[i - 1]);
         port = gate->Port();
       }
       endpoint = "http://127.0.0.1:" + std::to_string(port) + "/DAzizudEDM/DAzizudEDM.svc";
