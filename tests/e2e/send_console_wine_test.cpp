@@ -24,6 +24,7 @@
 #include "platform/temporary_names.h"
 #include "run/send_run.h"
 #include "service/answer_judging.h"
+#include "exactly_once_rows.h"
 #include "tests/support/fault_rows.h"
 #include "tests/support/gate_relay.h"
 #include "tests/support/invoice_fixture.h"
@@ -375,59 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, WineFaultMatrix, ::testing::ValuesIn(kFaults),
 // ---------------------------------------------------------------------------------------
 // Exactly once: run after run on one working folder.
 
-constexpr const char* kOnceUuid = "7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B";
-constexpr const char* kOnceNumber = "EXO2024000000001";
 const std::string kOncePdf = std::string("Faturalar/") + kOnceNumber + ".pdf";
-
-struct Start {
-  std::vector<std::pair<std::string, std::string>> faults = {};  // in force for this start only
-  int exit_status = 0;
-  std::string status = "";
-  std::string note = "";  // a line the error box must hold, "" for none
-};
-
-struct Sequence {
-  const char* name;
-  std::vector<Start> starts;
-  std::vector<std::string> submissions;  // what the stand-in counted, in order
-  std::vector<std::string> journal;      // the journal's events at the end
-};
-
-void PrintTo(const Sequence& sequence, std::ostream* out) { *out << sequence.name; }
-
-const Start kNothingLeft{.exit_status = 2, .status = kNoDocumentStatus};
-
-const Sequence kSequences[] = {
-    // The answer to an accepted submission is lost: the run looks the invoice up and finishes.
-    {"AcceptedThenConnectionClosed",
-     {{.faults = {{"SendInvoiceRequest", "accept-then-close"}}, .status = kSentStatus, .note = kFoundAfterLostAnswerNote},
-      kNothingLeft},
-     {"accepted"},
-     {"submission-started", "answer-lost", "recovered", "pdf-stored", "document-deleted"}},
-    // Lost, and the PDF not ready for the look-up: the next start finds the invoice instead
-    // of submitting it again.
-    {"AcceptedThenClosedAndThePdfNotReady",
-     {{.faults = {{"SendInvoiceRequest", "accept-then-close"}, {"GetInvoiceRequest", "pdf-ready-after=3600"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kOutcomeUnknownNote},
-      {.status = kSentStatus, .note = kSentEarlierNote},
-      kNothingLeft},
-     {"accepted"},
-     {"submission-started", "answer-lost", "outcome-unknown", "recovered", "pdf-stored", "document-deleted"}},
-    // The request never reached the service: the next start's look-up does not find it, so
-    // it is submitted again, once.
-    {"LostOnItsWayThenSubmittedAgain",
-     {{.faults = {{"SendInvoiceRequest", "close-before-answer"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kOutcomeUnknownNote},
-      {.status = kSentStatus},
-      kNothingLeft},
-     {"unprocessed", "accepted"},
-     {"submission-started", "answer-lost", "outcome-unknown", "submission-started", "accepted", "pdf-stored",
-      "document-deleted"}},
-};
 
 void PrepareOnce(const WineSendInstallation& install) {
   install.WriteAccount(kUser, kPassword);
@@ -477,7 +426,10 @@ TEST_P(WineExactlyOnce, EveryInvoiceIsSubmittedAtMostOnceAndFinished) {
   EXPECT_EQ(JournalEvents(install), sequence.journal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, WineExactlyOnce, ::testing::ValuesIn(kSequences),
+INSTANTIATE_TEST_SUITE_P(Sequences, WineExactlyOnce,
+                         ::testing::ValuesIn(SequencesNamed({"AcceptedThenConnectionClosed",
+                                                             "AcceptedThenClosedAndThePdfNotReady",
+                                                             "LostOnItsWayThenSubmittedAgain"})),
                          [](const ::testing::TestParamInfo<Sequence>& row) { return std::string(row.param.name); });
 
 // A second start while a run holds the working folder (held at a submission the integrator
