@@ -24,6 +24,7 @@
 #include "platform/temporary_names.h"
 #include "run/send_run.h"
 #include "service/answer_judging.h"
+#include "console_rows.h"
 #include "exactly_once_rows.h"
 #include "tests/support/fault_rows.h"
 #include "tests/support/gate_relay.h"
@@ -44,6 +45,15 @@ namespace fs = std::filesystem;
 // this name, as the tool under "DuvIveZiz".
 constexpr const char* kViewer = "dazizud-test-opener";
 constexpr const char* kTool = "DuvIveZiz";
+
+std::string MarkerOf(Opened opened) {
+  switch (opened) {
+    case Opened::kThePdf: return kViewer;
+    case Opened::kTheTool: return kTool;
+    case Opened::kNothing: break;
+  }
+  return "";
+}
 
 // The test prefix opens a .pdf with the recording program (once per test process): machine-wide,
 // because wine takes file types from there, and wine's own entry would hand the PDF to the
@@ -115,111 +125,9 @@ bool HasLine(const std::string& output, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-std::string Receiver(const std::string& vknvarmi, const std::string& number, const std::string& tax_number = kReceiverTaxNumber) {
-  return "vkntckn=" + tax_number + "\r\nfaturano=" + number + "\r\nvknvarmi=" + vknvarmi + "\r\n";
-}
-
 // ---------------------------------------------------------------------------------------
 // The ways a run ends.
 
-constexpr const char* kFirstUuid = "0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1";
-constexpr const char* kSecondUuid = "1A2B3C4D-5E6F-4A0B-9C1D-2E3F4A5B6C7D";
-constexpr const char* kInvoiceNumber = "VLM2024000000007";
-const std::string kPdf = std::string("Faturalar/") + kInvoiceNumber + ".pdf";
-const std::string kFirst = "fatura-1.xml";
-const std::string kSecond = "Fatura-2.xml";
-const std::vector<std::string> kWholeRun = {"LoginRequest", "SendInvoiceRequest", "GetInvoiceRequest"};
-const std::vector<std::string> kWholeRunWithLookup = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest",
-                                                      "GetInvoiceRequest"};
-const std::vector<std::string> kSentJournal = {"submission-started", "accepted", "pdf-stored", "document-deleted"};
-
-struct Row {
-  const char* name = "";
-  std::optional<std::string> receiver_file = std::nullopt;       // alicibilgileri.ini; none when nullopt
-  std::vector<std::pair<std::string, std::string>> outbox = {};  // document name -> its UUID
-  std::vector<std::pair<std::string, std::string>> faults = {};  // operation -> the stand-in's fault text
-  bool unreachable = false;                                      // the endpoint refuses connections
-  int exit_status = 0;
-  std::string status = "";
-  std::vector<std::string> operations = {};  // SOAP actions the integrator received, in order
-  std::set<std::string> outputs = {};        // files the run wrote into the working folder
-  std::set<std::string> outbox_after = {};   // documents left in the outbox
-  std::string opened = "";                   // kViewer (the PDF), kTool or ""
-  std::vector<std::string> error_lines = {};  // exact lines below the status, unless
-  bool error_is_message = false;              // one non-empty failure message
-  std::vector<std::string> journal = {};      // events of the send journal; no journal when empty
-};
-
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
-
-Row SentWithoutLookup(const char* name, const std::string& receiver_file) {
-  return {.name = name,
-          .receiver_file = receiver_file,
-          .outbox = {{kFirst, kFirstUuid}},
-          .status = kSentStatus,
-          .operations = kWholeRun,
-          .outputs = {kPdf, "pdfdosyasi.txt"},
-          .opened = kTool,
-          .journal = kSentJournal};
-}
-
-Row FailedKeepingTheDocument(Row row) {
-  row.outbox = {{kFirst, kFirstUuid}};
-  row.exit_status = 3;
-  row.status = kRunFailedStatus;
-  row.outbox_after = {kFirst};
-  row.error_is_message = true;
-  return row;
-}
-
-const Row kRows[] = {
-    {.name = "WithLookup",
-     .receiver_file = Receiver("var", kInvoiceNumber),
-     .outbox = {{kFirst, kFirstUuid}},
-     .status = kSentStatus,
-     .operations = kWholeRunWithLookup,
-     .outputs = {"mukellef1.xml", kPdf, "pdfdosyasi.txt"},
-     .opened = kViewer,
-     .journal = kSentJournal},
-    SentWithoutLookup("WithoutLookup", Receiver("yok", kInvoiceNumber)),
-    {.name = "FirstDocumentByNameGoesTheOtherStays",
-     .receiver_file = Receiver("", kInvoiceNumber),
-     .outbox = {{kSecond, kSecondUuid}, {kFirst, kFirstUuid}},
-     .status = kSentStatus,
-     .operations = kWholeRun,
-     .outputs = {kPdf, "pdfdosyasi.txt"},
-     .outbox_after = {kSecond},
-     .opened = kTool,
-     .journal = kSentJournal},
-    FailedKeepingTheDocument(
-        {.name = "NoReceiverFile", .operations = kWholeRun, .journal = {"submission-started", "accepted"}}),
-    {.name = "NothingToSend",
-     .receiver_file = Receiver("var", kInvoiceNumber),
-     .exit_status = 2,
-     .status = kNoDocumentStatus,
-     .operations = {"LoginRequest"}},
-    {.name = "RejectedSubmissionShowsDescriptionAndLookupMessage",
-     .receiver_file = Receiver("var", kInvoiceNumber, kUnknownTaxNumber),
-     .outbox = {{kFirst, kFirstUuid}},
-     .faults = {{"SendInvoiceRequest", "fault=11013"}},
-     .exit_status = 1,
-     .status = kRejectedStatus,
-     .operations = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest"},
-     .outputs = {"mukellef1.xml"},
-     .outbox_after = {kFirst},
-     .error_lines = {"Erişimi engellendi!", std::string(kNobodyListedMessage)},
-     .journal = {"submission-started", "rejected"}},
-    FailedKeepingTheDocument({.name = "FailedPdfRetrievalKeepsTheDocument",
-                              .receiver_file = Receiver("", kInvoiceNumber),
-                              .faults = {{"GetInvoiceRequest", "reset"}},
-                              .operations = kWholeRun,
-                              .journal = {"submission-started", "accepted"}}),
-    FailedKeepingTheDocument({.name = "UnreachableIntegratorLeavesTheOutbox",
-                              .receiver_file = Receiver("var", kInvoiceNumber),
-                              .unreachable = true}),
-    FailedKeepingTheDocument({.name = "InvoiceNumberLeavingThePdfFolderSendsNothing",
-                              .receiver_file = Receiver("var", "..\\..\\evil")}),
-};
 
 class WineConsoleRun : public ::testing::TestWithParam<Row> {};
 
@@ -283,16 +191,18 @@ TEST_P(WineConsoleRun, EndsAsTheStatusTableSays) {
   }
   // What the run handed to the system: the PDF to its viewer, or the tool started.
   const std::string markers = install.Folder().File("markers");
-  if (!row.opened.empty()) {
-    ASSERT_TRUE(WaitForFile(markers, row.opened, 30000)) << "nothing was opened";
-    std::string argument = install.Folder().Read("markers/" + row.opened);
+  const std::string opened = MarkerOf(row.opened);
+  if (!opened.empty()) {
+    ASSERT_TRUE(WaitForFile(markers, opened, 30000)) << "nothing was opened";
+    std::string argument = install.Folder().Read("markers/" + opened);
     std::replace(argument.begin(), argument.end(), '/', '\\');
-    EXPECT_EQ(argument, row.opened == kViewer ? WindowsPathOf(install.Work(kPdf)) : "");
+    EXPECT_EQ(argument, opened == kViewer ? WindowsPathOf(install.Work(kPdf)) : "");
   }
-  EXPECT_LE(FilesBelow(markers).size(), row.opened.empty() ? 0u : 1u);
+  EXPECT_LE(FilesBelow(markers).size(), opened.empty() ? 0u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, WineConsoleRun, ::testing::ValuesIn(kRows),
+// The letter case of the lookup switch is the same code on both systems: Linux checks it.
+INSTANTIATE_TEST_SUITE_P(Rows, WineConsoleRun, ::testing::ValuesIn(RowsWithout({"LookupSwitchIsCaseSensitive"})),
                          [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------------------------------
