@@ -1,6 +1,6 @@
 #include "app_win32/error_box.h"
 
-#include "app_win32/wide_text.h"
+#include "platform/wide_text_win32.h"
 
 namespace dazizud {
 
@@ -15,11 +15,11 @@ std::string ThisProgramTitle() {
     path.resize(path.size() * 2);
   }
   const std::size_t slash = path.find_last_of(L"\\/");
-  return ProgramTitle(Narrow(slash == std::wstring::npos ? path : path.substr(slash + 1)));
+  return ProgramTitle(Utf8Text(slash == std::wstring::npos ? path : path.substr(slash + 1)));
 }
 
 void ShowErrorBox(HWND owner, const std::string& message) {
-  MessageBoxW(owner, Widen(ErrorBoxText(message)).c_str(), Widen(ThisProgramTitle()).c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(owner, WideText(ErrorBoxText(message)).c_str(), WideText(ThisProgramTitle()).c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace dazizud

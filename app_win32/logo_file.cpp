@@ -5,8 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "app_win32/wide_text.h"
 #include "base/errors.h"
+#include "platform/system_message.h"
+#include "platform/wide_text_win32.h"
 
 namespace dazizud {
 namespace {
@@ -17,12 +18,12 @@ struct HandleCloser {
 using FileHandle = std::unique_ptr<void, HandleCloser>;
 
 [[noreturn]] void CannotOpen(const std::string& path, DWORD code) {
-  throw FileOpenError("Cannot open file \"" + path + "\". " + SystemErrorText(code));
+  throw FileOpenError(CannotOpenFileMessage(path, static_cast<int>(code)));
 }
 
 std::vector<unsigned char> ReadWholeFile(const std::string& path) {
   // Others may read the logo meanwhile, nobody may change it half-way through.
-  HANDLE raw = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE raw = CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (raw == INVALID_HANDLE_VALUE) CannotOpen(path, GetLastError());
   const FileHandle file(raw);

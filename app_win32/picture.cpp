@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app_win32/wide_text.h"
 #include "base/errors.h"
+#include "platform/system_message.h"
 
 namespace dazizud {
 namespace {
@@ -33,7 +33,7 @@ class Com {
 };
 
 void Check(HRESULT result, const char* what) {
-  if (FAILED(result)) throw Error(std::string(what) + ": " + SystemErrorText(static_cast<unsigned long>(result)));
+  if (FAILED(result)) throw Error(std::string(what) + ": " + SystemMessage(static_cast<int>(result)));
 }
 
 Com<IWICImagingFactory> Factory() {

@@ -8,10 +8,11 @@
 #include "app_win32/artwork_ids.h"
 #include "app_win32/error_box.h"
 #include "app_win32/logo_file.h"
+#include "app_win32/line_breaks.h"
 #include "app_win32/placement.h"
-#include "app_win32/wide_text.h"
-#include "run/error_text.h"
 #include "base/errors.h"
+#include "platform/wide_text_win32.h"
+#include "run/error_text.h"
 
 namespace dazizud {
 namespace {
@@ -305,7 +306,7 @@ void TFrmDAzizud::SetStatus(const std::string& text) {
     status_ = text;
     if (DurumMesaji != nullptr) {
       // Also its window text, which screen readers and the program's own tests read.
-      SetWindowTextW(DurumMesaji, Widen(text).c_str());
+      SetWindowTextW(DurumMesaji, WideText(text).c_str());
       InvalidateRect(DurumMesaji, nullptr, FALSE);
     }
   });
@@ -314,7 +315,7 @@ void TFrmDAzizud::SetStatus(const std::string& text) {
 void TFrmDAzizud::SetErrorText(const std::string& text) {
   OnUiThread([&] {
     error_text_ = text;
-    if (RE_Log1 != nullptr) SetWindowTextW(RE_Log1, WithCrLf(Widen(text)).c_str());
+    if (RE_Log1 != nullptr) SetWindowTextW(RE_Log1, WithCrLf(WideText(text)).c_str());
   });
 }
 
@@ -332,7 +333,7 @@ std::string TFrmDAzizud::ErrorText() const {
   const int length = GetWindowTextLengthW(RE_Log1);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(RE_Log1, text.data(), length + 1)));
-  return Narrow(WithoutCrLf(text));
+  return Utf8Text(WithoutCrLf(text));
 }
 
 void TFrmDAzizud::EnableBar() {
@@ -343,7 +344,7 @@ void TFrmDAzizud::SetBarCaption(const std::string& caption) {
   OnUiThread([&] {
     caption_ = caption;
     if (pnlUygula != nullptr) {
-      SetWindowTextW(pnlUygula, Widen(caption).c_str());
+      SetWindowTextW(pnlUygula, WideText(caption).c_str());
       InvalidateRect(pnlUygula, nullptr, FALSE);
     }
   });
@@ -408,7 +409,7 @@ RECT TFrmDAzizud::StatusTextBlock() const {
   if (status_.empty()) return RECT{0, 20, kWidth, 20};
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, status_font_);
-  const std::wstring text = Widen(status_);
+  const std::wstring text = WideText(status_);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &block, kStatusFormat | DT_CALCRECT);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
@@ -430,7 +431,7 @@ void TFrmDAzizud::PaintElement(HWND element, HDC dc) {
     // No fill of its own: the window's grey shows behind the text.
     FillRect(dc, &area, grey_);
     if (status_.empty()) return;
-    const std::wstring text = Widen(status_);
+    const std::wstring text = WideText(status_);
     RECT block = StatusTextBlock();
     HGDIOBJ old = SelectObject(dc, status_font_);
     SetBkMode(dc, TRANSPARENT);
@@ -442,7 +443,7 @@ void TFrmDAzizud::PaintElement(HWND element, HDC dc) {
     SetBkColor(dc, kGreen);
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
     if (caption_.empty()) return;
-    const std::wstring text = Widen(caption_);
+    const std::wstring text = WideText(caption_);
     HGDIOBJ old = SelectObject(dc, bar_font_);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));

@@ -13,9 +13,10 @@
 
 #include "app_win32/artwork_ids.h"
 #include "app_win32/error_box.h"
+#include "app_win32/line_breaks.h"
 #include "app_win32/placement.h"
-#include "app_win32/wide_text.h"
 #include "base/errors.h"
+#include "platform/wide_text_win32.h"
 #include "run/stop_switch.h"
 
 namespace dazizud {
@@ -192,7 +193,7 @@ class StatusWindowTest : public ::testing::Test {
   std::unique_ptr<TFrmDAzizud> MakeWindow(TFrmDAzizud::SendRunHook run = {}) {
     if (!run) run = [this](TFrmDAzizud&) { ++runs_; };
     return std::make_unique<TFrmDAzizud>(
-        WorkingFolder(folder_.u8string().size() ? Narrow(folder_.wstring()) : ""),
+        WorkingFolder(folder_.u8string().size() ? Utf8Text(folder_.wstring()) : ""),
         [this](const WorkingFolder&, SenderState& form) {
           if (settings_fail_) throw std::runtime_error("settings unreadable");
           form.logo_choice = lis_;
@@ -444,8 +445,8 @@ TEST_F(StatusWindowTest, LisPicksTheLogoByExactValue) {
 
 TEST_F(StatusWindowTest, ShowTimeFailureIsReportedAndNoRunFollows) {
   std::filesystem::create_directories(folder_ / "Icons" / "bayi_velmora.png");
-  const std::string first = Narrow(folder_.wstring()) + "/Icons/bayi_velmora.png";
-  const std::string second = Narrow(folder_.wstring()) + "/Icons/bayi_korvena.png";
+  const std::string first = Utf8Text(folder_.wstring()) + "/Icons/bayi_velmora.png";
+  const std::string second = Utf8Text(folder_.wstring()) + "/Icons/bayi_korvena.png";
   const struct {
     const char* lis;
     bool second_is_garbage;  // otherwise it is missing
@@ -509,7 +510,7 @@ TEST_F(StatusWindowTest, ErrorBoxTakesPlainTextAndAppendsByItsRule) {
     const int length = GetWindowTextLengthW(box);
     std::wstring shown(static_cast<std::size_t>(length) + 1, L'\0');
     shown.resize(static_cast<std::size_t>(GetWindowTextW(box, shown.data(), length + 1)));
-    EXPECT_EQ(shown, WithCrLf(Widen(c.expected)));
+    EXPECT_EQ(shown, WithCrLf(WideText(c.expected)));
   }
   // What the user typed into the box is the base of the next append.
   SetWindowTextW(box, L"typed");

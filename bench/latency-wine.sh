@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A run with lookup at 50 ms round-trip time for dazizud-send.exe under wine beside the Linux
 # dazizud-send (bench/latency_wine_run.cpp). Builds both, makes a private wine prefix with a
-# warm wineserver (as scripts/windows-test.sh does), prints the machine's load before and after.
+# warm wineserver (scripts/wine-prefix.sh, as scripts/windows-test.sh), prints the machine's load before and after.
 #
 #   bash bench/latency-wine.sh [runs]      (default 7)
 set -euo pipefail
@@ -12,23 +12,10 @@ linux_build="${DAZIZUD_LINUX_BUILD:-build}"
 cmake --build "$linux_build" --target latency_wine_run dazizud-send -j2 >/dev/null
 bash scripts/windows-build.sh --target dazizud-send dazizud-test-opener >/dev/null
 
-stage="$(mktemp -d /tmp/dazizud-wine-bench.XXXXXX)"
-export WINEPREFIX="$stage/prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export LANG=tr_TR.UTF-8
-export TZ=Europe/Istanbul
+source scripts/wine-prefix.sh
+trap wine_stage_end EXIT
+wine_stage_begin /tmp/dazizud-wine-bench.XXXXXX
 unset DISPLAY
-finish() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$stage"
-}
-trap finish EXIT
-mkdir -p "$stage/locale" "$WINEPREFIX"
-localedef -i tr_TR -f UTF-8 "$stage/locale/tr_TR.UTF-8"
-export LOCPATH="$stage/locale"
-export LC_ALL=tr_TR.UTF-8 2>/dev/null
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1
 # The run opens the PDF it stored: wine's own entry would hand it to the Linux desktop. The

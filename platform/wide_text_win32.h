@@ -1,5 +1,5 @@
-// UTF-8 texts of the seam as the UTF-16 the Win32 API takes, and back. Used only by the
-// *_win32.cpp files of this folder.
+// UTF-8 texts as the UTF-16 the Win32 API takes, and back: for the *_win32.cpp files of this
+// folder and the Win32 window above it.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 repo="$(pwd)"
 
 say() { printf '\n== %s\n' "$*"; }
+source scripts/demo-common.sh
 
 say "Installing what is missing"
 bash scripts/install-deps.sh
@@ -27,61 +28,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-say "Making a throw-away certificate authority in $demo/ca"
-mkdir -p "$demo/ca"
-(
-  cd "$demo/ca"
-  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=DAzizud demo CA" \
-    -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign" \
-    -keyout ca.key -out ca.pem 2>/dev/null
-  openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" -keyout server.key -out server.csr 2>/dev/null
-  printf '%s\n' "basicConstraints=CA:FALSE" "keyUsage=critical,digitalSignature,keyEncipherment" \
-    "extendedKeyUsage=serverAuth" "subjectAltName=IP:127.0.0.1,DNS:localhost" > server.ext
-  openssl x509 -req -days 2 -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial \
-    -extfile server.ext -out server.pem 2>/dev/null
-)
+demo_make_ca
 
-say "Starting the stand-in integrator on loopback"
-cat > "$demo/standin.conf" <<'CONF'
-[account]
-user = demo
-password = demo-pass
-tax_number = 1234567803
-alias = defaultgb@demo.example
-title = VELMORA GIDA PAZARLAMA LTD. ŞTİ.
-[user]
-identifier = 1288331521
-alias = urn:mail:defaultpk@isik.example
-title = ÖRNEK IŞIK MAĞAZACILIK A.Ş.
-type = OZEL
-unit = PK
-register_time = 2019-01-02T10:00:00
-alias_creation_time = 2019-01-02T10:00:00
-CONF
-mkfifo "$demo/standin.out"
-build/standin/dazizud-standin --config "$demo/standin.conf" --cert "$demo/ca/server.pem" \
-  --key "$demo/ca/server.key" --port 0 > "$demo/standin.out" 2> "$demo/standin.log" &
-standin_pid=$!
-exec 3< "$demo/standin.out"
-ready=""
-read -r -t 30 ready <&3 || true
-case "$ready" in
-  READY*) ;;
-  *) echo "The stand-in did not start; its log:"; cat "$demo/standin.log"; exit 1 ;;
-esac
-port="${ready#READY port=}"
-endpoint="https://127.0.0.1:$port/DAzizudEDM/DAzizudEDM.svc"
-echo "Stand-in: $endpoint"
+demo_start_standin
 
-say "Preparing the demo working folder $demo/DAzizud"
-work="$demo/DAzizud"
-mkdir -p "$work/GonderilecekDAzizudlar" "$work/Faturalar" "$work/Icons"
-printf '%s\r\n' "user=demo" "pass=demo-pass" "vergino=1234567803" \
-  "gondericimail=defaultgb@demo.example" "lis=1" > "$work/Velmora.ini"
-invoice_number="VLM2024000000042"
-printf '%s\r\n' "vkntckn=1288331521" "faturano=$invoice_number" "vknvarmi=var" > "$work/alicibilgileri.ini"
-cp resources/logo.png "$work/Icons/bayi_velmora.png"
-cp scripts/demo-invoice.xml "$work/GonderilecekDAzizudlar/$invoice_number.xml"
+demo_prepare_working_folder
 mkdir -p "$demo/bin"
 cp build/app/dazizud "$demo/bin/dazizud"
 cp -r build/lib "$demo/lib"  # the send engine module, found at ../lib/<arch>/dazizud/
@@ -153,10 +104,6 @@ wait "$app_pid" || status=$?
 app_pid=""
 echo "The window closed with exit status $status."
 
-kill -TERM "$standin_pid"
-standin_status=0
-wait "$standin_pid" || standin_status=$?
-standin_pid=""
-echo "The stand-in stopped with exit status $standin_status."
+demo_stop_standin
 echo "Everything of this demo is in $demo"
 [ "$status" -eq 0 ]

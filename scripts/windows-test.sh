@@ -12,8 +12,7 @@
 #
 # wine runs in a private prefix made for this run and removed afterwards, with one wineserver
 # kept alive for the whole stage: a cold wine start costs seconds, a warm one a tenth of a
-# second. The Turkish locale gives the system code page 1254 (GetACP), as on a Turkish
-# Windows; the zone is Istanbul's.
+# second. The prefix, the Turkish locale and the zone: scripts/wine-prefix.sh.
 #
 # The whole stage runs on a virtual display of its own (xvfb-run), where the window's tests
 # show their windows: wine's desktop process starts with the prefix's first program and must
@@ -27,29 +26,14 @@ if [ -z "${DAZIZUD_ON_XVFB:-}" ]; then
   DAZIZUD_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
-stage="$(mktemp -d /tmp/dazizud-wine.XXXXXX)"
-export WINEPREFIX="$stage/prefix"
-export WINEDEBUG=-all
-# No .NET or Gecko installer prompts in a new prefix, no menu entries or file types on the host.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export LANG=tr_TR.UTF-8
-export TZ=Europe/Istanbul
-
+source scripts/wine-prefix.sh
 launcher_pid=""
 finish() {
   [ -z "$launcher_pid" ] || kill "$launcher_pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$stage"
+  wine_stage_end
 }
 trap finish EXIT
-
-# wine takes the system code page (GetACP 1254) from LC_ALL, and the names of files from the
-# C library's locale: a Turkish UTF-8 locale compiled for this run keeps both right.
-mkdir -p "$stage/locale"
-localedef -i tr_TR -f UTF-8 "$stage/locale/tr_TR.UTF-8"
-export LOCPATH="$stage/locale"
-export LC_ALL=tr_TR.UTF-8 2>/dev/null  # bash itself cannot use the private locale: it says so
+wine_stage_begin /tmp/dazizud-wine.XXXXXX
 
 # wine hands a document it is asked to open to the host's xdg-open: here it only records it.
 mkdir -p "$stage/bin"

@@ -1,23 +1,11 @@
 #include "service/proxy_choice.h"
 
-#include <string_view>
+#include "text/ascii_case.h"
 
 namespace dazizud {
 
-namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
-}  // namespace
-
 bool IsLoopbackHost(const std::string& host) {
-  const std::string lower = Lower(host);
+  const std::string lower = AsciiLower(host);
   if (lower == "localhost" || lower == "[::1]" || lower == "::1") return true;
   // 127.0.0.0/8, written as a dotted address.
   if (!lower.starts_with("127.")) return false;
@@ -33,7 +21,7 @@ bool IsLoopbackHost(const std::string& host) {
 }
 
 ProxyDecision DecideProxy(const std::string& setting, const std::string& host) {
-  if (IsLoopbackHost(host) || Lower(setting) == "none") return {ProxyRoute::kDirect, {}};
+  if (IsLoopbackHost(host) || AsciiLower(setting) == "none") return {ProxyRoute::kDirect, {}};
   if (setting.empty()) return {ProxyRoute::kSystem, {}};
   return {ProxyRoute::kNamed, setting};
 }

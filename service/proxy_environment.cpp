@@ -5,18 +5,11 @@
 #include <string_view>
 
 #include "service/proxy_choice.h"
+#include "text/ascii_case.h"
 
 namespace dazizud {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -28,7 +21,7 @@ bool ListedInNoProxy(const std::string& list, const std::string& host) {
   std::string_view rest = list;
   while (!rest.empty()) {
     const std::size_t comma = rest.find(',');
-    std::string entry = Lower(Trim(rest.substr(0, comma)));
+    std::string entry = AsciiLower(Trim(rest.substr(0, comma)));
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     if (entry == "*") return true;
     if (entry.starts_with('.')) entry.erase(0, 1);
@@ -59,11 +52,11 @@ std::string ChooseProxy(const std::string& setting, const std::string& scheme, c
   const ProxyDecision decision = DecideProxy(setting, host);
   if (decision.route != ProxyRoute::kSystem) return decision.proxy;
   const std::optional<std::string> proxy =
-      Lower(scheme) == "https" ? FirstSet(environment, {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+      AsciiLower(scheme) == "https" ? FirstSet(environment, {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
                                : FirstSet(environment, {"http_proxy", "all_proxy", "ALL_PROXY"});
   if (!proxy) return {};
   const std::optional<std::string> no_proxy = FirstSet(environment, {"no_proxy", "NO_PROXY"});
-  if (no_proxy && ListedInNoProxy(*no_proxy, Lower(host))) return {};
+  if (no_proxy && ListedInNoProxy(*no_proxy, AsciiLower(host))) return {};
   return *proxy;
 }
 

@@ -17,6 +17,7 @@
 #include "base/errors.h"
 #include "platform/read_only_file.h"
 #include "platform/system_message.h"
+#include "xml/load_message.h"
 #include "xml/xml_errors.h"
 
 namespace dazizud {
@@ -38,9 +39,7 @@ struct ContextFree {
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Up to 40 characters of the line around the parser's current position. The parser keeps the
-// input as UTF-8; a byte that does not form a character becomes "?" so the message stays
-// valid UTF-8.
+// The line around the parser's current position, quoted. The parser keeps the input as UTF-8.
 std::string LineAroundPosition(const xmlParserInput* input) {
   if (input == nullptr || input->base == nullptr || input->cur == nullptr) return "";
   const char* base = reinterpret_cast<const char*>(input->base);
@@ -48,22 +47,7 @@ std::string LineAroundPosition(const xmlParserInput* input) {
   const char* start = reinterpret_cast<const char*>(input->cur);
   if (start > end) start = end;
   while (start > base && start[-1] != '\n' && start[-1] != '\r') --start;
-  std::string text;
-  int characters = 0;
-  for (const char* p = start; p < end && *p != '\n' && *p != '\r' && *p != '\0' && characters < 40; ++characters) {
-    const unsigned char lead = static_cast<unsigned char>(*p);
-    std::ptrdiff_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    bool whole = length > 0 && end - p >= length;
-    for (std::ptrdiff_t i = 1; whole && i < length; ++i) whole = (static_cast<unsigned char>(p[i]) & 0xC0) == 0x80;
-    if (whole) {
-      text.append(p, static_cast<std::size_t>(length));
-      p += length;
-    } else {
-      text += '?';
-      ++p;
-    }
-  }
-  return text;
+  return QuoteLine(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
 void Record(LoadState& state, std::string reason, int line, const xmlParserInput* input) {
@@ -112,10 +96,6 @@ void OnElementStart(void* context, const xmlChar* local_name, const xmlChar* pre
   }
   xmlSAX2StartElementNs(context, local_name, prefix, uri, namespace_count, namespaces, attribute_count,
                         defaulted_count, attributes);
-}
-
-std::string LoadMessage(const std::string& reason, int line, const std::string& line_text) {
-  return reason + "\r\nLine: " + std::to_string(line) + "\r\n" + line_text;
 }
 
 bool IsBlankText(const xmlNode* node) {

@@ -16,6 +16,7 @@
 #include "base/errors.h"
 #include "platform/read_only_file.h"
 #include "platform/system_message.h"
+#include "xml/load_message.h"
 #include "xml/xml_errors.h"
 #include "xml/xml_reader.h"
 
@@ -23,14 +24,8 @@ namespace dazizud {
 
 namespace {
 
-constexpr std::size_t kLineTextCharacters = 40;
-
 // IID_IXmlReader: mingw-w64 declares it but has no library that defines it.
 constexpr GUID kXmlReaderInterface = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
-
-std::string LoadMessage(const std::string& reason, long line, const std::string& line_text) {
-  return reason + "\r\nLine: " + std::to_string(line) + "\r\n" + line_text;
-}
 
 std::string Utf8(const wchar_t* text, UINT length) {
   if (text == nullptr || length == 0) return {};
@@ -94,8 +89,8 @@ std::string ReasonOf(unsigned long result) {
   return text;
 }
 
-// Up to 40 characters of line number `line` (from 1) of the UTF-8 text; lines end at CR LF,
-// a lone CR or a lone LF. An invalid byte becomes "?".
+// Line number `line` (from 1) of the UTF-8 text, quoted; lines end at CR LF, a lone CR or a
+// lone LF.
 std::string LineOfText(std::string_view text, long line) {
   if (line < 1) return {};
   std::size_t start = 0;
@@ -104,23 +99,7 @@ std::string LineOfText(std::string_view text, long line) {
     if (end == std::string_view::npos) return {};
     start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
-  std::string out;
-  std::size_t characters = 0;
-  for (std::size_t p = start; p < text.size() && characters < kLineTextCharacters; ++characters) {
-    const unsigned char lead = static_cast<unsigned char>(text[p]);
-    if (lead == '\r' || lead == '\n' || lead == 0) break;
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    bool whole = length > 0 && text.size() - p >= length;
-    for (std::size_t i = 1; whole && i < length; ++i) whole = (static_cast<unsigned char>(text[p + i]) & 0xC0) == 0x80;
-    if (whole) {
-      out.append(text.substr(p, length));
-      p += length;
-    } else {
-      out += '?';
-      ++p;
-    }
-  }
-  return out;
+  return QuoteLine(text.substr(start));
 }
 
 // The file's bytes as UTF-8 for quoting a line: UTF-16 by its byte-order mark (or its first

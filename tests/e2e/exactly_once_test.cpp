@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "run/send_run.h"
+#include "exactly_once_rows.h"
 #include "tests/support/gate_relay.h"
 #include "tests/support/invoice_fixture.h"
 #include "tests/support/send_installation.h"
@@ -25,23 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUuid = "7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B";
-constexpr const char* kNumber = "EXO2024000000001";
-const std::string kPdf = std::string("Faturalar/") + kNumber + ".pdf";
+const std::string kPdf = std::string("Faturalar/") + kOnceNumber + ".pdf";
 const std::string kDocument = "fatura.xml";
 
-using Faults = std::vector<std::pair<std::string, std::string>>;  // operation -> the stand-in's fault text
-
-// One start of dazizud-send and what it must show.
-struct Start {
-  Faults faults = {};         // in force for this start only
-  long stall_timeout = 2;
-  int exit_status = 0;
-  std::string status = "";
-  std::string note = "";  // a line the error box must hold, "" for none
-};
-
-void PrintTo(const Start& start, std::ostream* out) { *out << start.exit_status << " " << start.status; }
 
 bool HasLine(const std::string& output, const std::string& line) {
   const std::vector<std::string> lines = SplitLines(output);
@@ -63,7 +50,7 @@ std::vector<std::string> JournalEvents(const SendInstallation& install) {
 std::vector<std::string> Outcomes(const StandinProcess& standin) {
   std::vector<std::string> outcomes;
   for (const Submission& submission : standin.Submissions()) {
-    EXPECT_EQ(submission.uuid, kUuid);
+    EXPECT_EQ(submission.uuid, kOnceUuid);
     outcomes.push_back(submission.outcome);
   }
   return outcomes;
@@ -87,8 +74,8 @@ SendDeployment Deployment(const StandinProcess& standin, long stall_timeout) {
 
 void Prepare(const SendInstallation& install) {
   install.WriteAccount(kUser, kPassword);
-  install.WriteReceiver(kNumber, "var");
-  install.Write("GonderilecekDAzizudlar/" + kDocument, SmallInvoice(kUuid, kNumber));
+  install.WriteReceiver(kOnceNumber, "var");
+  install.Write("GonderilecekDAzizudlar/" + kDocument, SmallInvoice(kOnceUuid, kOnceNumber));
 }
 
 void RunAndCheck(StandinProcess& standin, const SendInstallation& install, const Start& start, int number) {
@@ -111,79 +98,6 @@ void ExpectFinished(const SendInstallation& install) {
   EXPECT_TRUE(install.Outbox().empty());
 }
 
-struct Sequence {
-  const char* name;
-  std::vector<Start> starts;
-  std::vector<std::string> submissions;  // what the stand-in counted, in order
-  std::vector<std::string> journal;      // the journal's events at the end
-};
-
-void PrintTo(const Sequence& sequence, std::ostream* out) { *out << sequence.name; }
-
-const std::string kSent = kSentStatus;
-const std::string kFailed = kRunFailedStatus;
-const Start kNothingLeft{.exit_status = 2, .status = kNoDocumentStatus};
-
-const Sequence kSequences[] = {
-    // The answer to an accepted submission is lost: the run looks the invoice up and finishes.
-    {"AcceptedThenConnectionClosed",
-     {{.faults = {{"SendInvoiceRequest", "accept-then-close"}}, .status = kSent, .note = kFoundAfterLostAnswerNote},
-      kNothingLeft},
-     {"accepted"},
-     {"submission-started", "answer-lost", "recovered", "pdf-stored", "document-deleted"}},
-    {"AcceptedThenStalledPastTheStallTimeout",
-     {{.faults = {{"SendInvoiceRequest", "stall"}}, .stall_timeout = 1, .status = kSent, .note = kFoundAfterLostAnswerNote},
-      kNothingLeft},
-     {"accepted"},
-     {"submission-started", "answer-lost", "recovered", "pdf-stored", "document-deleted"}},
-    {"AcceptedWithAnAnswerThatSaysNothing",
-     {{.faults = {{"SendInvoiceRequest", "invalid-utf8"}}, .status = kSent, .note = kFoundAfterLostAnswerNote},
-      kNothingLeft},
-     {"accepted"},
-     {"submission-started", "answer-lost", "recovered", "pdf-stored", "document-deleted"}},
-    // Lost, and the PDF is not ready for the look-up: the outcome stays open; the next start
-    // finds the invoice instead of submitting it again.
-    {"AcceptedThenClosedAndThePdfNotReady",
-     {{.faults = {{"SendInvoiceRequest", "accept-then-close"}, {"GetInvoiceRequest", "pdf-ready-after=3600"}},
-       .exit_status = 3,
-       .status = kFailed,
-       .note = kOutcomeUnknownNote},
-      {.status = kSent, .note = kSentEarlierNote},
-      kNothingLeft},
-     {"accepted"},
-     {"submission-started", "answer-lost", "outcome-unknown", "recovered", "pdf-stored", "document-deleted"}},
-    // The request never reached the service: the look-up of the next start does not find it,
-    // so it is submitted again, once.
-    {"LostOnItsWayThenSubmittedAgain",
-     {{.faults = {{"SendInvoiceRequest", "close-before-answer"}},
-       .exit_status = 3,
-       .status = kFailed,
-       .note = kOutcomeUnknownNote},
-      {.status = kSent},
-      kNothingLeft},
-     {"unprocessed", "accepted"},
-     {"submission-started", "answer-lost", "outcome-unknown", "submission-started", "accepted", "pdf-stored",
-      "document-deleted"}},
-    // Accepted, and its PDF not ready: the next start looks it up, fails while it is not
-    // there, never submits it again, and finishes it once the PDF is ready.
-    {"AcceptedAndThePdfNotReadyIsNeverSubmittedAgain",
-     {{.faults = {{"GetInvoiceRequest", "pdf-ready-after=3600"}}, .exit_status = 3, .status = kFailed},
-      {.faults = {{"GetInvoiceRequest", "pdf-ready-after=3600"}},
-       .exit_status = 3,
-       .status = kFailed,
-       .note = kAcceptedWithoutPdfNote},
-      {.status = kSent, .note = kSentEarlierNote},
-      kNothingLeft},
-     {"accepted"},
-     {"submission-started", "accepted", "recovered", "pdf-stored", "document-deleted"}},
-    // A rejection stays retryable.
-    {"RejectedThenAccepted",
-     {{.faults = {{"SendInvoiceRequest", "fault=10005"}}, .exit_status = 1, .status = kRejectedStatus},
-      {.status = kSent},
-      kNothingLeft},
-     {"refused:10005", "accepted"},
-     {"submission-started", "rejected", "submission-started", "accepted", "pdf-stored", "document-deleted"}},
-};
 
 class ExactlyOnce : public ::testing::TestWithParam<Sequence> {};
 
@@ -218,8 +132,8 @@ TEST(ExactlyOnceRefused, ARefusedConnectionThenSuccessSubmitsOnce) {
   StandinProcess standin(plain);
   SendInstallation install(Deployment(standin, 2));
   install.WriteAccount(kUser, kPassword);
-  install.WriteReceiver(kNumber, "");
-  install.Write("GonderilecekDAzizudlar/" + kDocument, SmallInvoice(kUuid, kNumber));
+  install.WriteReceiver(kOnceNumber, "");
+  install.Write("GonderilecekDAzizudlar/" + kDocument, SmallInvoice(kOnceUuid, kOnceNumber));
   {
     GateRelay gate(standin.Port(), "LoginRequest");
     install.Redeploy(SendDeployment::For("http://127.0.0.1:" + std::to_string(gate.Port()) + "/DAzizudEDM/DAzizudEDM.svc"));

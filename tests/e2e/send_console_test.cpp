@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console_rows.h"
 #include "service/answer_judging.h"
 #include "tests/support/child_process.h"
 #include "tests/support/invoice_fixture.h"
@@ -25,20 +26,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSent = "Gönderim başarılı. Dosya indirildi.";
-constexpr const char* kRejected = "Dosya gönderimde hata var.";
-constexpr const char* kNoDocument = "Gönderilecek dosya bulunamadı";
-constexpr const char* kFailed = "Gönderilecek dosya bulunamadı. Faturayı oluşturduğunuzdan emin olunuz.";
-
-constexpr const char* kFirstUuid = "0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1";
-constexpr const char* kSecondUuid = "1A2B3C4D-5E6F-4A0B-9C1D-2E3F4A5B6C7D";
-constexpr const char* kInvoiceNumber = "VLM2024000000007";
 
 // A script that records how it was started: writes its arguments to <markers>/<name> (by a
 // rename, so the file appears complete).
 std::string MarkerScript(const std::string& markers, const std::string& name) {
   return "#!/bin/sh\nprintf '%s' \"$*\" > '" + markers + "/." + name + "' && mv '" + markers + "/." + name + "' '" +
          markers + "/" + name + "'\n";
+}
+
+// The marker a run's opening leaves: the desktop opener records the PDF, the tool itself.
+std::string MarkerOf(Opened opened) {
+  switch (opened) {
+    case Opened::kThePdf: return "xdg-open";
+    case Opened::kTheTool: return "DuvIveZiz";
+    case Opened::kNothing: break;
+  }
+  return "";
 }
 
 void WriteExecutable(const TempDir& dir, const std::string& relative, const std::string& text) {
@@ -65,121 +68,6 @@ std::vector<std::string> Operations(const StandinProcess& standin) {
   return actions;
 }
 
-struct Row {
-  const char* name = "";
-  // The working folder and the integrator.
-  std::optional<std::string> receiver_file = std::nullopt;       // alicibilgileri.ini; none when nullopt
-  std::vector<std::pair<std::string, std::string>> outbox = {};  // document name -> its UUID
-  std::vector<std::pair<std::string, std::string>> faults = {};  // operation -> the stand-in's fault text
-  bool unreachable = false;                                      // the endpoint refuses connections
-  // The outcome.
-  int exit_status = 0;
-  std::string status = "";
-  std::vector<std::string> operations = {};  // SOAP actions the integrator received, in order
-  std::set<std::string> outputs = {};        // files the run wrote into the working folder
-  std::set<std::string> outbox_after = {};   // documents left in the outbox
-  std::string opened = "";                   // "xdg-open" (the PDF), "DuvIveZiz" (the tool) or ""
-  // The error box below the status: exact lines, or any non-empty failure message when
-  // error_is_message is set.
-  std::vector<std::string> error_lines = {};
-  bool error_is_message = false;
-  // The events of the send journal, in order; no journal file when empty.
-  std::vector<std::string> journal = {};
-};
-
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
-
-std::string Receiver(const std::string& vknvarmi, const std::string& number = kInvoiceNumber,
-                     const std::string& tax_number = kReceiverTaxNumber) {
-  return "vkntckn=" + tax_number + "\r\nfaturano=" + number + "\r\nvknvarmi=" + vknvarmi + "\r\n";
-}
-
-
-const std::string kPdf = std::string("Faturalar/") + kInvoiceNumber + ".pdf";
-const std::string kFirst = "fatura-1.xml";
-const std::string kSecond = "Fatura-2.xml";
-const std::vector<std::string> kWholeRun = {"LoginRequest", "SendInvoiceRequest", "GetInvoiceRequest"};
-const std::vector<std::string> kWholeRunWithLookup = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest",
-                                                      "GetInvoiceRequest"};
-const std::vector<std::string> kSentJournal = {"submission-started", "accepted", "pdf-stored", "document-deleted"};
-
-// Sends the first document without a lookup, stores the PDF and starts the tool.
-Row SentWithoutLookup(const char* name, const std::string& receiver_file) {
-  return {.name = name,
-          .receiver_file = receiver_file,
-          .outbox = {{kFirst, kFirstUuid}},
-          .exit_status = 0,
-          .status = kSent,
-          .operations = kWholeRun,
-          .outputs = {kPdf, "pdfdosyasi.txt"},
-          .opened = "DuvIveZiz",
-          .journal = kSentJournal};
-}
-
-// The first document waits in the outbox; the run fails with a message after the row's
-// operations, and the document stays.
-Row FailedKeepingTheDocument(Row row) {
-  row.outbox = {{kFirst, kFirstUuid}};
-  row.exit_status = 3;
-  row.status = kFailed;
-  row.outbox_after = {kFirst};
-  row.error_is_message = true;
-  return row;
-}
-
-const Row kRows[] = {
-    {.name = "WithLookup",
-     .receiver_file = Receiver("var"),
-     .outbox = {{kFirst, kFirstUuid}},
-     .exit_status = 0,
-     .status = kSent,
-     .operations = kWholeRunWithLookup,
-     .outputs = {"mukellef1.xml", kPdf, "pdfdosyasi.txt"},
-     .opened = "xdg-open",
-     .journal = kSentJournal},
-    SentWithoutLookup("WithoutLookup", Receiver("yok")),
-    SentWithoutLookup("LookupSwitchIsCaseSensitive", Receiver("Var")),
-    {.name = "FirstDocumentByNameGoesTheOtherStays",
-     .receiver_file = Receiver(""),
-     .outbox = {{kSecond, kSecondUuid}, {kFirst, kFirstUuid}},
-     .exit_status = 0,
-     .status = kSent,
-     .operations = kWholeRun,
-     .outputs = {kPdf, "pdfdosyasi.txt"},
-     .outbox_after = {kSecond},
-     .opened = "DuvIveZiz",
-     .journal = kSentJournal},
-    // No lookup, the invoice goes out without receiver, and the integrator has no PDF under
-    // the empty invoice number: the document stays.
-    FailedKeepingTheDocument(
-        {.name = "NoReceiverFile", .operations = kWholeRun, .journal = {"submission-started", "accepted"}}),
-    {.name = "EmptyOutbox",
-     .receiver_file = Receiver("var"),
-     .exit_status = 2,
-     .status = kNoDocument,
-     .operations = {"LoginRequest"}},
-    {.name = "RejectedSubmissionShowsDescriptionAndLookupMessage",
-     .receiver_file = Receiver("var", kInvoiceNumber, kUnknownTaxNumber),
-     .outbox = {{kFirst, kFirstUuid}},
-     .faults = {{"SendInvoiceRequest", "fault=11013"}},
-     .exit_status = 1,
-     .status = kRejected,
-     .operations = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest"},
-     .outputs = {"mukellef1.xml"},
-     .outbox_after = {kFirst},
-     .error_lines = {"Erişimi engellendi!", std::string(kNobodyListedMessage)},
-     .journal = {"submission-started", "rejected"}},
-    FailedKeepingTheDocument({.name = "FailedPdfRetrievalKeepsTheDocument",
-                              .receiver_file = Receiver(""),
-                              .faults = {{"GetInvoiceRequest", "reset"}},
-                              .operations = kWholeRun,
-                              .journal = {"submission-started", "accepted"}}),
-    FailedKeepingTheDocument({.name = "UnreachableIntegratorLeavesTheOutbox",
-                              .receiver_file = Receiver("var"),
-                              .unreachable = true}),
-    FailedKeepingTheDocument({.name = "InvoiceNumberLeavingThePdfFolderSendsNothing",
-                              .receiver_file = Receiver("var", "..\\..\\evil")}),
-};
 
 class ConsoleRun : public ::testing::TestWithParam<Row> {
  protected:
@@ -271,13 +159,14 @@ TEST_P(ConsoleRun, EndsAsTheStatusTableSays) {
   if (row.outputs.contains("mukellef1.xml")) {
     EXPECT_EQ(dir_.Read("work/mukellef1.xml").rfind("<s:Envelope", 0), 0u);
   }
-  if (!row.opened.empty()) {
-    ASSERT_TRUE(WaitForFile(dir_.File("markers"), row.opened, 5000));
-    const std::string arguments = dir_.Read("markers/" + row.opened);
-    EXPECT_EQ(arguments, row.opened == "xdg-open" ? dir_.File("work/" + kPdf) : "");
+  const std::string opened = MarkerOf(row.opened);
+  if (!opened.empty()) {
+    ASSERT_TRUE(WaitForFile(dir_.File("markers"), opened, 5000));
+    const std::string arguments = dir_.Read("markers/" + opened);
+    EXPECT_EQ(arguments, opened == "xdg-open" ? dir_.File("work/" + kPdf) : "");
   }
   std::set<std::string> markers = FilesBelow(dir_.File("markers"));
-  EXPECT_LE(markers.size(), row.opened.empty() ? 0u : 1u);
+  EXPECT_LE(markers.size(), opened.empty() ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ConsoleRun, ::testing::ValuesIn(kRows),

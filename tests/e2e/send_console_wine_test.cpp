@@ -24,6 +24,9 @@
 #include "platform/temporary_names.h"
 #include "run/send_run.h"
 #include "service/answer_judging.h"
+#include "console_rows.h"
+#include "exactly_once_rows.h"
+#include "tests/support/fault_rows.h"
 #include "tests/support/gate_relay.h"
 #include "tests/support/invoice_fixture.h"
 #include "tests/support/refusing_port.h"
@@ -42,6 +45,15 @@ namespace fs = std::filesystem;
 // this name, as the tool under "DuvIveZiz".
 constexpr const char* kViewer = "dazizud-test-opener";
 constexpr const char* kTool = "DuvIveZiz";
+
+std::string MarkerOf(Opened opened) {
+  switch (opened) {
+    case Opened::kThePdf: return kViewer;
+    case Opened::kTheTool: return kTool;
+    case Opened::kNothing: break;
+  }
+  return "";
+}
 
 // The test prefix opens a .pdf with the recording program (once per test process): machine-wide,
 // because wine takes file types from there, and wine's own entry would hand the PDF to the
@@ -113,111 +125,9 @@ bool HasLine(const std::string& output, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-std::string Receiver(const std::string& vknvarmi, const std::string& number, const std::string& tax_number = kReceiverTaxNumber) {
-  return "vkntckn=" + tax_number + "\r\nfaturano=" + number + "\r\nvknvarmi=" + vknvarmi + "\r\n";
-}
-
 // ---------------------------------------------------------------------------------------
 // The ways a run ends.
 
-constexpr const char* kFirstUuid = "0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F1";
-constexpr const char* kSecondUuid = "1A2B3C4D-5E6F-4A0B-9C1D-2E3F4A5B6C7D";
-constexpr const char* kInvoiceNumber = "VLM2024000000007";
-const std::string kPdf = std::string("Faturalar/") + kInvoiceNumber + ".pdf";
-const std::string kFirst = "fatura-1.xml";
-const std::string kSecond = "Fatura-2.xml";
-const std::vector<std::string> kWholeRun = {"LoginRequest", "SendInvoiceRequest", "GetInvoiceRequest"};
-const std::vector<std::string> kWholeRunWithLookup = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest",
-                                                      "GetInvoiceRequest"};
-const std::vector<std::string> kSentJournal = {"submission-started", "accepted", "pdf-stored", "document-deleted"};
-
-struct Row {
-  const char* name = "";
-  std::optional<std::string> receiver_file = std::nullopt;       // alicibilgileri.ini; none when nullopt
-  std::vector<std::pair<std::string, std::string>> outbox = {};  // document name -> its UUID
-  std::vector<std::pair<std::string, std::string>> faults = {};  // operation -> the stand-in's fault text
-  bool unreachable = false;                                      // the endpoint refuses connections
-  int exit_status = 0;
-  std::string status = "";
-  std::vector<std::string> operations = {};  // SOAP actions the integrator received, in order
-  std::set<std::string> outputs = {};        // files the run wrote into the working folder
-  std::set<std::string> outbox_after = {};   // documents left in the outbox
-  std::string opened = "";                   // kViewer (the PDF), kTool or ""
-  std::vector<std::string> error_lines = {};  // exact lines below the status, unless
-  bool error_is_message = false;              // one non-empty failure message
-  std::vector<std::string> journal = {};      // events of the send journal; no journal when empty
-};
-
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
-
-Row SentWithoutLookup(const char* name, const std::string& receiver_file) {
-  return {.name = name,
-          .receiver_file = receiver_file,
-          .outbox = {{kFirst, kFirstUuid}},
-          .status = kSentStatus,
-          .operations = kWholeRun,
-          .outputs = {kPdf, "pdfdosyasi.txt"},
-          .opened = kTool,
-          .journal = kSentJournal};
-}
-
-Row FailedKeepingTheDocument(Row row) {
-  row.outbox = {{kFirst, kFirstUuid}};
-  row.exit_status = 3;
-  row.status = kRunFailedStatus;
-  row.outbox_after = {kFirst};
-  row.error_is_message = true;
-  return row;
-}
-
-const Row kRows[] = {
-    {.name = "WithLookup",
-     .receiver_file = Receiver("var", kInvoiceNumber),
-     .outbox = {{kFirst, kFirstUuid}},
-     .status = kSentStatus,
-     .operations = kWholeRunWithLookup,
-     .outputs = {"mukellef1.xml", kPdf, "pdfdosyasi.txt"},
-     .opened = kViewer,
-     .journal = kSentJournal},
-    SentWithoutLookup("WithoutLookup", Receiver("yok", kInvoiceNumber)),
-    {.name = "FirstDocumentByNameGoesTheOtherStays",
-     .receiver_file = Receiver("", kInvoiceNumber),
-     .outbox = {{kSecond, kSecondUuid}, {kFirst, kFirstUuid}},
-     .status = kSentStatus,
-     .operations = kWholeRun,
-     .outputs = {kPdf, "pdfdosyasi.txt"},
-     .outbox_after = {kSecond},
-     .opened = kTool,
-     .journal = kSentJournal},
-    FailedKeepingTheDocument(
-        {.name = "NoReceiverFile", .operations = kWholeRun, .journal = {"submission-started", "accepted"}}),
-    {.name = "NothingToSend",
-     .receiver_file = Receiver("var", kInvoiceNumber),
-     .exit_status = 2,
-     .status = kNoDocumentStatus,
-     .operations = {"LoginRequest"}},
-    {.name = "RejectedSubmissionShowsDescriptionAndLookupMessage",
-     .receiver_file = Receiver("var", kInvoiceNumber, kUnknownTaxNumber),
-     .outbox = {{kFirst, kFirstUuid}},
-     .faults = {{"SendInvoiceRequest", "fault=11013"}},
-     .exit_status = 1,
-     .status = kRejectedStatus,
-     .operations = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest"},
-     .outputs = {"mukellef1.xml"},
-     .outbox_after = {kFirst},
-     .error_lines = {"Erişimi engellendi!", std::string(kNobodyListedMessage)},
-     .journal = {"submission-started", "rejected"}},
-    FailedKeepingTheDocument({.name = "FailedPdfRetrievalKeepsTheDocument",
-                              .receiver_file = Receiver("", kInvoiceNumber),
-                              .faults = {{"GetInvoiceRequest", "reset"}},
-                              .operations = kWholeRun,
-                              .journal = {"submission-started", "accepted"}}),
-    FailedKeepingTheDocument({.name = "UnreachableIntegratorLeavesTheOutbox",
-                              .receiver_file = Receiver("var", kInvoiceNumber),
-                              .unreachable = true}),
-    FailedKeepingTheDocument({.name = "InvoiceNumberLeavingThePdfFolderSendsNothing",
-                              .receiver_file = Receiver("var", "..\\..\\evil")}),
-};
 
 class WineConsoleRun : public ::testing::TestWithParam<Row> {};
 
@@ -281,51 +191,24 @@ TEST_P(WineConsoleRun, EndsAsTheStatusTableSays) {
   }
   // What the run handed to the system: the PDF to its viewer, or the tool started.
   const std::string markers = install.Folder().File("markers");
-  if (!row.opened.empty()) {
-    ASSERT_TRUE(WaitForFile(markers, row.opened, 30000)) << "nothing was opened";
-    std::string argument = install.Folder().Read("markers/" + row.opened);
+  const std::string opened = MarkerOf(row.opened);
+  if (!opened.empty()) {
+    ASSERT_TRUE(WaitForFile(markers, opened, 30000)) << "nothing was opened";
+    std::string argument = install.Folder().Read("markers/" + opened);
     std::replace(argument.begin(), argument.end(), '/', '\\');
-    EXPECT_EQ(argument, row.opened == kViewer ? WindowsPathOf(install.Work(kPdf)) : "");
+    EXPECT_EQ(argument, opened == kViewer ? WindowsPathOf(install.Work(kPdf)) : "");
   }
-  EXPECT_LE(FilesBelow(markers).size(), row.opened.empty() ? 0u : 1u);
+  EXPECT_LE(FilesBelow(markers).size(), opened.empty() ? 0u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, WineConsoleRun, ::testing::ValuesIn(kRows),
+// The letter case of the lookup switch is the same code on both systems: Linux checks it.
+INSTANTIATE_TEST_SUITE_P(Rows, WineConsoleRun, ::testing::ValuesIn(RowsWithout({"LookupSwitchIsCaseSensitive"})),
                          [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // Every operation against every way the integrator fails (the kinds of docs/fault-matrix.md).
 
-constexpr const char* kFaultInvoiceNumber = "FLT2024000000001";
 const std::string kFaultPdf = std::string("Faturalar/") + kFaultInvoiceNumber + ".pdf";
-const std::vector<std::string> kOperations = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest",
-                                              "GetInvoiceRequest"};
-
-struct Fault {
-  const char* name;
-  const char* spec;  // the stand-in's fault text; empty for the refused connection
-};
-
-void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
-
-const Fault kFaults[] = {
-    {"RefusedConnection", ""},
-    {"ResetHalfway", "reset"},
-    {"StallPastTimeout", "stall"},
-    {"NotFound404", "status=404 Not Found"},
-    {"Unavailable503", "status=503 Service Unavailable"},
-    {"Fault500", "fault=10005"},
-    {"TextHtml", "content-type=text/html"},
-    {"InvalidUtf8", "invalid-utf8"},
-    {"TruncatedAnswer", "truncate"},
-    {"OversizedAnswer", "oversize=4000000"},
-};
-
-std::string FaultUuid(int serial) {
-  char text[40];
-  std::snprintf(text, sizeof text, "6A1F0C2E-9B3D-4E5F-8A7B-%012d", serial);
-  return text;
-}
 
 class WineFaultMatrix : public ::testing::TestWithParam<Fault> {};
 
@@ -336,8 +219,8 @@ TEST_P(WineFaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdf
   StandinOptions options;
   options.tls = !refused;
   StandinProcess standin(options);
-  for (std::size_t i = 0; i < kOperations.size(); ++i) {
-    const std::string& operation = kOperations[i];
+  for (std::size_t i = 0; i < kFaultOperations.size(); ++i) {
+    const std::string& operation = kFaultOperations[i];
     SCOPED_TRACE(operation + " with " + fault.name);
     RefusingPort closed;
     std::unique_ptr<GateRelay> gate;
@@ -345,7 +228,7 @@ TEST_P(WineFaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdf
     if (refused) {
       int port = closed.Port();
       if (i > 0) {
-        gate = std::make_unique<GateRelay>(standin.Port(), kOperations[i - 1]);
+        gate = std::make_unique<GateRelay>(standin.Port(), kFaultOperations[i - 1]);
         port = gate->Port();
       }
       endpoint = "http://127.0.0.1:" + std::to_string(port) + "/DAzizudEDM/DAzizudEDM.svc";
@@ -403,59 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, WineFaultMatrix, ::testing::ValuesIn(kFaults),
 // ---------------------------------------------------------------------------------------
 // Exactly once: run after run on one working folder.
 
-constexpr const char* kOnceUuid = "7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B";
-constexpr const char* kOnceNumber = "EXO2024000000001";
 const std::string kOncePdf = std::string("Faturalar/") + kOnceNumber + ".pdf";
-
-struct Start {
-  std::vector<std::pair<std::string, std::string>> faults = {};  // in force for this start only
-  int exit_status = 0;
-  std::string status = "";
-  std::string note = "";  // a line the error box must hold, "" for none
-};
-
-struct Sequence {
-  const char* name;
-  std::vector<Start> starts;
-  std::vector<std::string> submissions;  // what the stand-in counted, in order
-  std::vector<std::string> journal;      // the journal's events at the end
-};
-
-void PrintTo(const Sequence& sequence, std::ostream* out) { *out << sequence.name; }
-
-const Start kNothingLeft{.exit_status = 2, .status = kNoDocumentStatus};
-
-const Sequence kSequences[] = {
-    // The answer to an accepted submission is lost: the run looks the invoice up and finishes.
-    {"AcceptedThenConnectionClosed",
-     {{.faults = {{"SendInvoiceRequest", "accept-then-close"}}, .status = kSentStatus, .note = kFoundAfterLostAnswerNote},
-      kNothingLeft},
-     {"accepted"},
-     {"submission-started", "answer-lost", "recovered", "pdf-stored", "document-deleted"}},
-    // Lost, and the PDF not ready for the look-up: the next start finds the invoice instead
-    // of submitting it again.
-    {"AcceptedThenClosedAndThePdfNotReady",
-     {{.faults = {{"SendInvoiceRequest", "accept-then-close"}, {"GetInvoiceRequest", "pdf-ready-after=3600"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kOutcomeUnknownNote},
-      {.status = kSentStatus, .note = kSentEarlierNote},
-      kNothingLeft},
-     {"accepted"},
-     {"submission-started", "answer-lost", "outcome-unknown", "recovered", "pdf-stored", "document-deleted"}},
-    // The request never reached the service: the next start's look-up does not find it, so
-    // it is submitted again, once.
-    {"LostOnItsWayThenSubmittedAgain",
-     {{.faults = {{"SendInvoiceRequest", "close-before-answer"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kOutcomeUnknownNote},
-      {.status = kSentStatus},
-      kNothingLeft},
-     {"unprocessed", "accepted"},
-     {"submission-started", "answer-lost", "outcome-unknown", "submission-started", "accepted", "pdf-stored",
-      "document-deleted"}},
-};
 
 void PrepareOnce(const WineSendInstallation& install) {
   install.WriteAccount(kUser, kPassword);
@@ -505,7 +336,10 @@ TEST_P(WineExactlyOnce, EveryInvoiceIsSubmittedAtMostOnceAndFinished) {
   EXPECT_EQ(JournalEvents(install), sequence.journal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, WineExactlyOnce, ::testing::ValuesIn(kSequences),
+INSTANTIATE_TEST_SUITE_P(Sequences, WineExactlyOnce,
+                         ::testing::ValuesIn(SequencesNamed({"AcceptedThenConnectionClosed",
+                                                             "AcceptedThenClosedAndThePdfNotReady",
+                                                             "LostOnItsWayThenSubmittedAgain"})),
                          [](const ::testing::TestParamInfo<Sequence>& row) { return std::string(row.param.name); });
 
 // A second start while a run holds the working folder (held at a submission the integrator

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fault_rows.h"
 #include "tests/support/invoice_fixture.h"
 #include "tests/support/refusing_port.h"
 #include "tests/support/gate_relay.h"
@@ -23,43 +24,12 @@
 namespace dazizud::testing {
 namespace {
 
-constexpr const char* kInvoiceNumber = "FLT2024000000001";
 constexpr std::uint64_t kMaxResponseBytes = 1 << 20;
-const std::string kPdf = std::string("Faturalar/") + kInvoiceNumber + ".pdf";
-
-const std::vector<std::string> kOperations = {"LoginRequest", "CheckUserRequest", "SendInvoiceRequest",
-                                              "GetInvoiceRequest"};
+const std::string kPdf = std::string("Faturalar/") + kFaultInvoiceNumber + ".pdf";
 
 const std::vector<std::string> kStatuses = {
     "Gönderim başarılı. Dosya indirildi.", "Dosya gönderimde hata var.", "Gönderilecek dosya bulunamadı",
     "Gönderilecek dosya bulunamadı. Faturayı oluşturduğunuzdan emin olunuz."};
-
-struct Fault {
-  const char* name;
-  const char* spec;  // the stand-in's fault text; empty for the refused connection
-};
-
-const Fault kFaults[] = {
-    {"RefusedConnection", ""},
-    {"ResetHalfway", "reset"},
-    {"StallPastTimeout", "stall"},
-    {"NotFound404", "status=404 Not Found"},
-    {"Unavailable503", "status=503 Service Unavailable"},
-    {"Fault500", "fault=10005"},
-    {"TextHtml", "content-type=text/html"},
-    {"InvalidUtf8", "invalid-utf8"},
-    {"TruncatedAnswer", "truncate"},
-    {"OversizedAnswer", "oversize=4000000"},
-};
-
-void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
-
-
-std::string Uuid(int serial) {
-  char text[40];
-  std::snprintf(text, sizeof text, "6A1F0C2E-9B3D-4E5F-8A7B-%012d", serial);
-  return text;
-}
 
 void Record(const std::string& operation, const Fault& fault, const SendResult& result, bool kept, bool pdf) {
   const char* out = std::getenv("DAZIZUD_FAULT_MATRIX_OUT");
@@ -83,8 +53,8 @@ TEST_P(FaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdfIsSt
   StandinOptions options;
   options.tls = !refused;
   StandinProcess standin(options);
-  for (std::size_t i = 0; i < kOperations.size(); ++i) {
-    const std::string& operation = kOperations[i];
+  for (std::size_t i = 0; i < kFaultOperations.size(); ++i) {
+    const std::string& operation = kFaultOperations[i];
     SCOPED_TRACE(operation + " with " + fault.name);
     RefusingPort closed;
     std::unique_ptr<GateRelay> gate;
@@ -92,7 +62,7 @@ TEST_P(FaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdfIsSt
     if (refused) {
       int port = closed.Port();
       if (i > 0) {
-        gate = std::make_unique<GateRelay>(standin.Port(), kOperations[i - 1]);
+        gate = std::make_unique<GateRelay>(standin.Port(), kFaultOperations[i - 1]);
         port = gate->Port();
       }
       endpoint = "http://127.0.0.1:" + std::to_string(port) + "/DAzizudEDM/DAzizudEDM.svc";
@@ -107,8 +77,8 @@ TEST_P(FaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdfIsSt
     deployment.max_response_bytes = kMaxResponseBytes;
     SendInstallation install(deployment);
     install.WriteAccount(kUser, kPassword);
-    install.WriteReceiver(kInvoiceNumber, "var");
-    install.Write("GonderilecekDAzizudlar/fatura.xml", SmallInvoice(Uuid(static_cast<int>(i) + 1), kInvoiceNumber));
+    install.WriteReceiver(kFaultInvoiceNumber, "var");
+    install.Write("GonderilecekDAzizudlar/fatura.xml", SmallInvoice(FaultUuid(static_cast<int>(i) + 1), kFaultInvoiceNumber));
 
     const SendResult result = install.Run();
 
@@ -120,7 +90,7 @@ TEST_P(FaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdfIsSt
     // Every fault here ends the run short, except where the integrator took the submission
     // and only its answer failed: the run then finds the invoice with the PDF retrieval and
     // finishes it.
-    const std::string uuid = Uuid(static_cast<int>(i) + 1);
+    const std::string uuid = FaultUuid(static_cast<int>(i) + 1);
     const bool accepted = standin.AcceptedInvoices().contains(uuid);
     if (operation != "SendInvoiceRequest" || !accepted) EXPECT_NE(result.exit_status, 0) << result.output;
     if (result.exit_status == 0) {
