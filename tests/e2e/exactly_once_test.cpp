@@ -87,7 +87,9 @@ void RunAndCheck(StandinProcess& standin, const SendInstallation& install, const
   ASSERT_FALSE(result.hung) << result.output;
   EXPECT_EQ(result.exit_status, start.exit_status) << result.output;
   EXPECT_EQ(SplitLines(result.output).front(), start.status) << result.output;
-  if (!start.note.empty()) EXPECT_TRUE(HasLine(result.output, start.note)) << result.output;
+  if (!start.note.empty()) {
+    EXPECT_TRUE(HasLine(result.output, start.note)) << result.output;
+  }
   EXPECT_EQ(Temporaries(install), 0);
 }
 

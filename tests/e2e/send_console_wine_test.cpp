@@ -214,7 +214,7 @@ class WineFaultMatrix : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(WineFaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdfIsStored) {
   const Fault& fault = GetParam();
-  const bool refused = std::string(fault.spec).empty();
+  const bool refused = std::string(fault.rule).empty();
   // The refused connection needs to see the operations, so it runs over plain HTTP.
   StandinOptions options;
   options.tls = !refused;
@@ -234,7 +234,7 @@ TEST_P(WineFaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdf
       endpoint = "http://127.0.0.1:" + std::to_string(port) + "/DAzizudEDM/DAzizudEDM.svc";
     } else {
       standin.ClearFaults();
-      standin.SetFault(operation, fault.spec);
+      standin.SetFault(operation, fault.rule);
     }
     SendDeployment deployment = SendDeployment::For(endpoint);
     deployment.connect_timeout = 1;
@@ -260,7 +260,7 @@ TEST_P(WineFaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdf
       EXPECT_TRUE(HasLine(result.out, kFoundAfterLostAnswerNote)) << result.out;
       EXPECT_TRUE(install.Outbox().empty()) << result.out;
       EXPECT_TRUE(install.Exists(kFaultPdf));
-    } else if (operation == "SendInvoiceRequest" && fault.spec == std::string("fault=10005")) {
+    } else if (operation == "SendInvoiceRequest" && fault.rule == std::string("fault=10005")) {
       EXPECT_EQ(result.exit_status, 1) << result.out;
       EXPECT_EQ(lines[0], kRejectedStatus) << result.out;
     } else {

@@ -197,7 +197,9 @@ TEST(SendLimits, AFolderThatCannotBeReadIsAFailureNotNothingToSend) {
 
     EXPECT_EQ(result.exit_status, c.exit_status) << result.output;
     EXPECT_TRUE(Contains(result.output, c.reason)) << result.output;
-    if (c.exit_status == 3) EXPECT_TRUE(Contains(result.output, "Cannot read folder")) << result.output;
+    if (c.exit_status == 3) {
+      EXPECT_TRUE(Contains(result.output, "Cannot read folder")) << result.output;
+    }
     EXPECT_EQ(standin.Submissions().size(), submissions);
   }
 }

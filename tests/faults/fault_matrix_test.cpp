@@ -48,7 +48,7 @@ class FaultMatrix : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(FaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdfIsStored) {
   const Fault& fault = GetParam();
-  const bool refused = std::string(fault.spec).empty();
+  const bool refused = std::string(fault.rule).empty();
   // The refused connection needs to see the operations, so it runs over plain HTTP.
   StandinOptions options;
   options.tls = !refused;
@@ -68,7 +68,7 @@ TEST_P(FaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdfIsSt
       endpoint = "http://127.0.0.1:" + std::to_string(port) + "/DAzizudEDM/DAzizudEDM.svc";
     } else {
       standin.ClearFaults();
-      standin.SetFault(operation, fault.spec);
+      standin.SetFault(operation, fault.rule);
     }
     SendDeployment deployment;
     deployment.endpoint = endpoint;
@@ -92,7 +92,9 @@ TEST_P(FaultMatrix, EveryOperationEndsCleanlyAndKeepsTheDocumentUnlessItsPdfIsSt
     // finishes it.
     const std::string uuid = FaultUuid(static_cast<int>(i) + 1);
     const bool accepted = standin.AcceptedInvoices().contains(uuid);
-    if (operation != "SendInvoiceRequest" || !accepted) EXPECT_NE(result.exit_status, 0) << result.output;
+    if (operation != "SendInvoiceRequest" || !accepted) {
+      EXPECT_NE(result.exit_status, 0) << result.output;
+    }
     if (result.exit_status == 0) {
       EXPECT_EQ(lines[0], kStatuses[0]) << result.output;
       EXPECT_TRUE(install.Outbox().empty()) << result.output;

@@ -19,7 +19,7 @@ inline const std::vector<std::string> kFaultOperations = {"LoginRequest", "Check
 
 struct Fault {
   const char* name;
-  const char* spec;  // the stand-in's fault text; empty for the refused connection
+  const char* rule;  // the stand-in's fault text; empty for the refused connection
 };
 
 inline void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
