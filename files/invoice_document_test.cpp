@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -31,10 +30,40 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text.replace(at, from.size(), to);
 }
 
-std::string OneLine(const std::string& xml) { return std::regex_replace(xml, std::regex(">\\s+<"), "><"); }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// The white space between a ">" and the next "<" removed.
+std::string OneLine(const std::string& xml) {
+  std::string line;
+  std::size_t i = 0;
+  while (i < xml.size()) {
+    line += xml[i];
+    if (xml[i++] != '>') continue;
+    std::size_t next = i;
+    while (next < xml.size() && IsBlank(xml[next])) ++next;
+    if (next < xml.size() && xml[next] == '<') i = next;
+  }
+  return line;
+}
+
+// The ext:UBLExtensions element and the white space after it removed.
 std::string WithoutExtensions(const std::string& xml) {
-  return std::regex_replace(xml, std::regex("<ext:UBLExtensions>[\\s\\S]*</ext:UBLExtensions>\\s*"), "");
+  const std::string close = "</ext:UBLExtensions>";
+  const std::size_t from = xml.find("<ext:UBLExtensions>");
+  const std::size_t to = xml.rfind(close);
+  if (from == std::string::npos || to == std::string::npos) return xml;
+  std::size_t end = to + close.size();
+  while (end < xml.size() && IsBlank(xml[end])) ++end;
+  return xml.substr(0, from) + xml.substr(end);
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
 }
 
 // The text in UTF-16 little-endian with a byte-order mark; the fixture is UTF-8 with letters
@@ -89,7 +118,7 @@ TEST(InvoiceDocumentTest, IdentifiersComeFromChildrenSixAndFour) {
   } cases[] = {
       {"indented", indented, kUuid, kId},
       {"one line", OneLine(indented), kUuid, kId},
-      {"CR LF line ends", std::regex_replace(indented, std::regex("\n"), "\r\n"), kUuid, kId},
+      {"CR LF line ends", WithCrLf(indented), kUuid, kId},
       {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + indented, kUuid, kId},
       {"UTF-16 LE with byte-order mark",
        Utf16LeWithMark(Replace(indented, "encoding=\"UTF-8\"", "encoding=\"UTF-16\"")), kUuid, kId},
