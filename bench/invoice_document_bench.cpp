@@ -20,10 +20,13 @@
 #include <vector>
 
 #include "files/invoice_document.h"
+#include "bench/sample_figures.h"
 
 extern char** environ;
 
 namespace {
+
+using dazizud::bench::Median;
 
 constexpr std::size_t kInvoiceBytes = 20u * 1024 * 1024;
 
@@ -137,11 +140,6 @@ void RunXmllint(const std::string& path) {
     std::fprintf(stderr, "xmllint failed on %s\n", path.c_str());
     std::exit(2);
   }
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 long PeakKilobytes() {

@@ -18,6 +18,7 @@
 #include "tests/support/send_installation.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
+#include "bench/sample_figures.h"
 
 namespace dazizud::bench {
 namespace {
@@ -28,11 +29,6 @@ std::string Uuid(int serial) {
   char text[40];
   std::snprintf(text, sizeof text, "7B6A5948-3726-4150-8F9E-%012d", serial);
   return text;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tests/support/temp_dir.h"
 #include "text/base64.h"
 #include "text/markers.h"
+#include "bench/sample_figures.h"
 
 namespace dazizud::bench {
 namespace {
@@ -40,11 +41,6 @@ std::string Uuid(int serial) {
   char text[40];
   std::snprintf(text, sizeof text, "5E4D3C2B-1A09-4F8E-9D7C-%012d", serial);
   return text;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {

@@ -23,6 +23,7 @@
 #include "tests/support/send_installation.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/wine_send.h"
+#include "bench/sample_figures.h"
 
 namespace dazizud::bench {
 namespace {
@@ -41,13 +42,6 @@ std::string Uuid(int serial) {
   std::snprintf(text, sizeof text, "5E4D3C2B-1A09-4F8E-9D7C-%012d", serial);
   return text;
 }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 // The program's full path, looked up on PATH as a shell would.
 std::string OnPath(const std::string& name) {

@@ -60,18 +60,4 @@ std::size_t ReadOnlyFile::Read(unsigned char* buffer, std::size_t size) {
   return filled;
 }
 
-std::string ReadOnlyFile::ReadRest() {
-  std::string bytes;
-  // One byte more than the size read at open shows at once whether the file has grown.
-  std::size_t chunk = static_cast<std::size_t>(size_) + 1;
-  for (;;) {
-    const std::size_t start = bytes.size();
-    bytes.resize(start + chunk);
-    const std::size_t got = Read(reinterpret_cast<unsigned char*>(bytes.data() + start), chunk);
-    bytes.resize(start + got);
-    if (got < chunk) return bytes;
-    chunk = 64 * 1024;
-  }
-}
-
 }  // namespace dazizud
