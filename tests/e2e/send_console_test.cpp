@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -183,10 +182,29 @@ TEST(ConsoleHelp, SaysWhatTheExitStatusesMean) {
   }
 }
 
+// "<major>.<minor>.<patch>", each a run of digits.
+bool IsDottedVersion(const std::string& text) {
+  int parts = 1;
+  bool digit_before = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit_before = true;
+    } else if (c == '.' && digit_before) {
+      ++parts;
+      digit_before = false;
+    } else {
+      return false;
+    }
+  }
+  return parts == 3 && digit_before;
+}
+
 TEST(ConsoleVersion, PrintsTheProgramNameAndItsVersionOnOneLine) {
   const ChildResult result = RunChild(DAZIZUD_SEND_EXE, {"--version"}, {});
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_TRUE(std::regex_match(result.out, std::regex("dazizud-send [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << result.out;
+  const std::string prefix = "dazizud-send ";
+  ASSERT_TRUE(result.out.starts_with(prefix) && result.out.ends_with("\n")) << result.out;
+  EXPECT_TRUE(IsDottedVersion(result.out.substr(prefix.size(), result.out.size() - prefix.size() - 1))) << result.out;
 }
 
 TEST(ConsoleDeployment, AnUnreadableDeploymentFileEndsWithoutARun) {
