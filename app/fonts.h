@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRawFont>
 
 namespace dazizud {
 
@@ -32,6 +33,11 @@ RegisteredFaces RegisterWindowFonts(const char* regular_file = kTahomaRegularFil
 // to the right, as bold has long been simulated. False for a regular font, for a true bold face
 // and for a regular face the toolkit emboldens itself.
 bool BoldFaceDrawsThinStrokes(const QFont& font);
+
+// The width of a glyph's outline in em, from the bounding box a TrueType face stores in front
+// of every outline: nothing is loaded, scaled or hinted for it. 0 when the face keeps no such
+// box for the glyph (no TrueType outlines, an empty glyph, tables cut short).
+double StoredOutlineWidthInEm(const QRawFont& face, quint32 glyph);
 
 // Tahoma with a character height of `pixels`. Character height means the character cell less
 // its internal leading, which is the em size of a TrueType face: exactly what

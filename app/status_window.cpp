@@ -33,6 +33,19 @@ constexpr int kStartDelayMs = 3000;
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// Holds the application's font at `font` for as long as it lives, then puts the previous one
+// back, so menus and message boxes keep the desktop's font.
+class ApplicationFontScope {
+ public:
+  explicit ApplicationFontScope(const QFont& font) : previous_(QApplication::font()) { QApplication::setFont(font); }
+  ~ApplicationFontScope() { QApplication::setFont(previous_); }
+  ApplicationFontScope(const ApplicationFontScope&) = delete;
+  ApplicationFontScope& operator=(const ApplicationFontScope&) = delete;
+
+ private:
+  QFont previous_;
+};
+
 void Fill(QWidget& widget, QColor colour) {
   QPalette colours = widget.palette();
   colours.setColor(QPalette::Window, colour);
@@ -89,7 +102,12 @@ void TFrmDAzizud::BuildElements() {
   DurumMesaji->setObjectName(QStringLiteral("DurumMesaji"));
   DurumMesaji->setGeometry(0, kHeaderHeight, kWidth, 40);
 
-  RE_Log1 = new QPlainTextEdit(this);
+  {
+    // The box lays its empty text out while it is made, in the application's font: with the
+    // window's font in place for that moment, the desktop's face is never loaded at start-up.
+    const ApplicationFontScope window_font(WindowFont(kWindowFontPixels, false));
+    RE_Log1 = new QPlainTextEdit(this);
+  }
   RE_Log1->setObjectName(QStringLiteral("RE_Log1"));
   RE_Log1->setGeometry(40, 89, 409, 89);
   RE_Log1->setFont(WindowFont(kWindowFontPixels, false));

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -152,7 +153,11 @@ TEST_F(StatusWindowTest, PaintsItsColoursInTheirPlaces) {
 }
 
 TEST_F(StatusWindowTest, ElementsUseTheirPixelFonts) {
+  const QFont desktop_font = QApplication::font();
   auto window = MakeWindow();
+  // The window's font is the application's only while the error box is made: menus and
+  // message boxes keep the desktop's.
+  EXPECT_EQ(QApplication::font(), desktop_font);
   const struct {
     const char* name;
     int pixels;
@@ -219,6 +224,24 @@ TEST(WindowFontsTest, BoldTextIsDrawnInTahomaBoldItself) {
   EXPECT_FALSE(BoldFaceDrawsThinStrokes(WindowFont(17, false)));
   ExpectBoldLooksBold(15);
   ExpectBoldLooksBold(17);
+}
+
+TEST(WindowFontsTest, StoredOutlineBoxesMatchTheOutlines) {
+  // Tahoma's faces and DejaVu Sans keep their glyph offsets in different widths.
+  QFont dejavu(QStringLiteral("DejaVu Sans"));
+  dejavu.setPixelSize(100);
+  QList<QFont> fonts = {dejavu};
+  if (QFile::exists(QString::fromUtf8(kTahomaBoldFile))) fonts += {WindowFont(100, false), WindowFont(100, true)};
+  for (const QFont& font : fonts) {
+    const QRawFont face = QRawFont::fromFont(font);
+    SCOPED_TRACE((face.familyName() + QLatin1Char(' ') + face.styleName()).toStdString());
+    for (const quint32 glyph : face.glyphIndexesForString(QStringLiteral("lWğİ"))) {
+      const double outline = face.pathForGlyph(glyph).boundingRect().width() / face.pixelSize();
+      EXPECT_NEAR(StoredOutlineWidthInEm(face, glyph), outline, 0.02) << glyph;
+    }
+    EXPECT_EQ(StoredOutlineWidthInEm(face, face.glyphIndexesForString(QStringLiteral(" ")).value(0)), 0);  // no outline
+    EXPECT_EQ(StoredOutlineWidthInEm(face, 1000000), 0);  // past the table
+  }
 }
 
 TEST(WindowFontsTest, WithoutAReadableBoldFaceBoldTextIsTheRegularFaceThickened) {
