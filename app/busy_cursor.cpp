@@ -2,10 +2,10 @@
 
 #include <QPixmap>
 
-#include "app/logo_file.h"
+#include "app/own_pictures.h"
 
 namespace dazizud {
 
-QCursor BusyCursor() { return QCursor(QPixmap::fromImage(ReadOwnPicture(QStringLiteral(":/dazizud/busy_cursor.png"))), 0, 0); }
+QCursor BusyCursor() { return QCursor(QPixmap::fromImage(BusyCursorPicture()), 0, 0); }
 
 }  // namespace dazizud

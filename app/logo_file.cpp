@@ -47,10 +47,4 @@ QImage LoadLogoFile(const std::string& path) {
   return picture;
 }
 
-QImage ReadOwnPicture(const QString& resource) {
-  QImageReader reader(resource, "png");
-  reader.setAutoDetectImageFormat(false);
-  return reader.read();
-}
-
 }  // namespace dazizud

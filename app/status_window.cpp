@@ -17,6 +17,7 @@
 #include "app/logo_file.h"
 #include "app/logo_view.h"
 #include "app/native_title.h"
+#include "app/own_pictures.h"
 #include "app/placement.h"
 #include "app/run_beside_events.h"
 #include "app/status_label.h"
@@ -53,8 +54,7 @@ void Fill(QWidget& widget, QColor colour) {
   widget.setAutoFillBackground(true);
 }
 
-QImage BuiltInLogo() { return ReadOwnPicture(QStringLiteral(":/dazizud/logo.png")); }
-QIcon ApplicationIcon() { return QIcon(QPixmap::fromImage(ReadOwnPicture(QStringLiteral(":/dazizud/dazizud.png")))); }
+QIcon ApplicationIcon() { return QIcon(QPixmap::fromImage(ApplicationIconPicture())); }
 
 }  // namespace
 

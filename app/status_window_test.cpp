@@ -22,6 +22,7 @@
 #include "app/error_box.h"
 #include "app/fonts.h"
 #include "app/logo_view.h"
+#include "app/own_pictures.h"
 #include "app/placement.h"
 #include "app/send_engine.h"
 #include "app/send_engine_entry.h"
@@ -47,6 +48,23 @@ void WritePng(const std::string& path, int width, int height, QColor colour) {
   ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG")) << path;
 }
 
+// A PNG file of the artwork, decoded.
+QImage ArtworkFile(const char* name) { return QImage(QStringLiteral(DAZIZUD_ARTWORK "/") + QLatin1String(name), "png"); }
+
+TEST(OwnPicturesTest, AreThePixelsOfTheirPngFiles) {
+  const struct {
+    const char* file;
+    QImage picture;
+  } pictures[] = {{"logo.png", BuiltInLogo()}, {"dazizud.png", ApplicationIconPicture()}, {"busy_cursor.png", BusyCursorPicture()}};
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.file);
+    const QImage file = ArtworkFile(picture.file);
+    ASSERT_FALSE(file.isNull());
+    EXPECT_EQ(picture.picture.size(), file.size());
+    EXPECT_EQ(picture.picture, file.convertToFormat(QImage::Format_ARGB32));
+  }
+}
+
 class StatusWindowTest : public ::testing::Test {
  protected:
   StatusWindowTest() { folder_.MakeDir("Icons"); }
@@ -70,7 +88,7 @@ class StatusWindowTest : public ::testing::Test {
   }
   static QImage Render(QWidget& widget) { return widget.grab().toImage(); }
   static bool IsBuiltInLogo(TFrmDAzizud& window) {
-    return Element<LogoView>(window, "imgFirma")->Picture() == QImage(QStringLiteral(":/dazizud/logo.png"));
+    return Element<LogoView>(window, "imgFirma")->Picture() == ArtworkFile("logo.png");
   }
 
   testing::TempDir folder_;
