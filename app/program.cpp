@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/error_box.h"
+#include "app/font_configuration_loader.h"
 #include "app/fonts.h"
 #include "app/send_engine.h"
 #include "app/status_window.h"
@@ -20,7 +21,9 @@ int RunStatusWindowProgram(int argc, char** argv, const std::function<void(TFrmD
   std::string name = argc > 0 && argv[0] != nullptr && *argv[0] != '\0' ? argv[0] : "dazizud";
   int toolkit_argc = 1;
   char* toolkit_argv[] = {name.data(), nullptr};
+  FontConfigurationLoader font_configuration;
   QApplication app(toolkit_argc, toolkit_argv);
+  font_configuration.Wait();
   RegisterWindowFonts();
 
   DeploymentSettings deployment;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Start-up time to the first shown window: the status window against a minimal Qt 6 program
 # with an empty 488 x 229 window, side by side in one hyperfine run on a virtual X display;
-# then the two programs in 40 pairs, one right after the other. The last lines give the ratio
-# of the two medians, of the mean processor times, and the median of the 40 pairs' ratios.
-#   bench/startup.sh [BUILD_DIR]
+# then the two programs in PAIRS pairs (100 unless given), one right after the other. The last
+# lines give the ratio of the two medians, of the mean processor times, and the median of the
+# pairs' ratios.
+#   bench/startup.sh [BUILD_DIR [PAIRS]]
 set -euo pipefail
 build=$(realpath "${1:-build}")
+pairs=${2:-100}
 for program in startup_window startup_minimal; do
   [ -x "$build/bench/$program" ] || { echo "no $build/bench/$program: build it first" >&2; exit 1; }
 done
@@ -26,13 +28,13 @@ awk -F, 'NR == 2 { minimal = $4 } NR == 3 { window = $4 }
 awk -F, 'NR == 2 { minimal = $5 + $6 } NR == 3 { window = $5 + $6 }
   END { printf "processor time: minimal %.1f ms, window %.1f ms, window / minimal %.2f\n", minimal * 1000, window * 1000, window / minimal }' \
   "$build/bench/startup.csv"
-# Pairs: the two programs one right after the other, 40 times, and the median of the pairs'
+# Pairs: the two programs one right after the other, PAIRS times, and the median of the pairs'
 # ratios. Work of other processes that comes and goes during the run hits both of a pair alike,
 # so on a shared machine this is the figure to judge by.
 # Every other pair starts with the window, so neither program gains by going first.
 ratios="$build/bench/startup_pairs.txt"
 : >"$ratios"
-for pair in $(seq 40); do
+for pair in $(seq "$pairs"); do
   first="$build/bench/startup_minimal" second="$build/bench/startup_window"
   if [ $((pair % 2)) -eq 0 ]; then first="$build/bench/startup_window" second="$build/bench/startup_minimal"; fi
   hyperfine -N --runs 1 --style none --export-csv "$build/bench/startup_pair.csv" "$first" "$second" >/dev/null

@@ -7,7 +7,7 @@ packages=(
   # toolchain and build
   g++ cmake make pkg-config
   # the sender: window, HTTPS client, XML
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libfontconfig-dev
   libcurl4-openssl-dev libxml2-dev ca-certificates
   # the window's fonts (Tahoma) and the stand-in's PDF font
   fonts-wine fonts-dejavu-core
