@@ -70,7 +70,27 @@ wine cmd /c exit >/dev/null 2>&1  # starts the system processes of the server ke
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 echo "wine prefix ready in $(( ($(date +%s%N) - started) / 1000000 )) ms"
 
-ctest --test-dir "$root/build-win" --output-on-failure -j"$(nproc)" "$@"
+# wine itself now and then fails a test process: about once in a few thousand starts here a
+# program ended at once with no output, and once a TLS handshake came out otherwise than in
+# every other run. So a test that fails under wine gets one more attempt (unless the arguments
+# ask for repeats of their own); the ones that needed it are named at the end, so they stay in
+# sight. The Linux stage has no second attempts.
+retry=(--repeat until-pass:2)
+for argument in "$@"; do
+  case "$argument" in --repeat*) retry=() ;; esac
+done
+set +e
+ctest --test-dir "$root/build-win" --output-on-failure -j"$(nproc)" "${retry[@]}" "$@" 2>&1 | tee "$stage/ctest.log"
+status=${PIPESTATUS[0]}
+set -e
+retried=$(grep -E '^ *(Test +#|[0-9]+/[0-9]+ Test +#)[0-9]+: .*\*\*\*(Failed|Exception|Timeout)' "$stage/ctest.log" |
+  sed -E 's/^.*Test +#[0-9]+: ([^ ]+) .*$/\1/' | sort -u)
+if [ -n "$retried" ]; then
+  printf '\nwindows-test.sh: failed under wine at first, %s:\n' \
+    "$([ "$status" -eq 0 ] && echo "then passed on the second attempt" || echo "see above")"
+  printf '  %s\n' $retried
+fi
+[ "$status" -eq 0 ] || exit "$status"
 
 # The whole stage (no ctest arguments) also installs and uninstalls the installer that
 # scripts/windows-package.sh made, in this prefix.
