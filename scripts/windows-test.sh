@@ -83,7 +83,7 @@ set +e
 ctest --test-dir "$root/build-win" --output-on-failure -j"$(nproc)" "${retry[@]}" "$@" 2>&1 | tee "$stage/ctest.log"
 status=${PIPESTATUS[0]}
 set -e
-retried=$(grep -E '^ *(Test +#|[0-9]+/[0-9]+ Test +#)[0-9]+: .*\*\*\*(Failed|Exception|Timeout)' "$stage/ctest.log" |
+retried=$({ grep -E '^ *(Test +#|[0-9]+/[0-9]+ Test +#)[0-9]+: .*\*\*\*(Failed|Exception|Timeout)' "$stage/ctest.log" || true; } |
   sed -E 's/^.*Test +#[0-9]+: ([^ ]+) .*$/\1/' | sort -u)
 if [ -n "$retried" ]; then
   printf '\nwindows-test.sh: failed under wine at first, %s:\n' \
