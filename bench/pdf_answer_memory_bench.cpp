@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   std::size_t answer_bytes = 0;
   {
     // What the send run does after an accepted submission.
-    dazizud::PdfContent pdf = dazizud::RetrieveInvoicePdf(session, "session", "PDF2024000000001");
+    dazizud::PdfContent pdf = dazizud::RetrieveInvoicePdf(session, "session", "PDF2024000000001", {}).pdf;
     answer_bytes = std::string(kOpen).size() + pdf.base64.size() + std::string(kClose).size();
     dazizud::SaveWholeFile(dir.File("Faturalar/PDF2024000000001.pdf"), pdf.bytes);
     std::string().swap(pdf.bytes);

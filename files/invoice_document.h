@@ -10,7 +10,8 @@
 namespace dazizud {
 
 // Loads the file at path (LoadXmlFile), stores the text of the root's child 6 in uuid, then
-// the text of child 4 in invoice_number (the run's ID). Raises XmlError when the file cannot be loaded or a
+// the text of child 4 in invoice_number (the run's ID), each without the XML white space
+// around it. Raises XmlError when the file cannot be loaded or a
 // child is an element that holds more than one text; ListIndexError "List index out of
 // bounds (6)" when the root has fewer than seven children. uuid is stored before child 4 is
 // read, so a failure there leaves the new uuid and the old number. The parsed document is freed

@@ -8,12 +8,13 @@
 #include "platform/durable_append.h"
 #include "platform/file_kind.h"
 #include "platform/read_only_file.h"
+#include "text/invoice_identity.h"
 
 namespace dazizud {
 
 namespace {
 
-constexpr std::array<std::pair<JournalEvent, std::string_view>, 8> kEventNames = {{
+constexpr std::array<std::pair<JournalEvent, std::string_view>, 9> kEventNames = {{
     {JournalEvent::SubmissionStarted, "submission-started"},
     {JournalEvent::Accepted, "accepted"},
     {JournalEvent::Rejected, "rejected"},
@@ -22,6 +23,7 @@ constexpr std::array<std::pair<JournalEvent, std::string_view>, 8> kEventNames =
     {JournalEvent::DocumentDeleted, "document-deleted"},
     {JournalEvent::Recovered, "recovered"},
     {JournalEvent::OutcomeUnknown, "outcome-unknown"},
+    {JournalEvent::NotFound, "not-found"},
 }};
 
 // A value on one line of its own field: no TAB, no line break, no other control character,
@@ -39,15 +41,6 @@ std::string FieldValue(std::string_view value) {
     out.resize(cut);
   }
   return out;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 bool IsDay(std::string_view text) {
@@ -150,40 +143,75 @@ std::optional<JournalEntry> ParseJournalLine(std::string_view line) {
   return entry;
 }
 
-PastSubmission PastSubmissionOf(const std::vector<JournalEntry>& entries, std::string_view uuid) {
+namespace {
+
+// One line's step in the life of an invoice.
+void Fold(PastSubmission& past, bool& follows_open, const JournalEntry& entry) {
   using State = PastSubmission::State;
+  const bool accepted = past.state == State::Accepted;
+  const bool open = past.state == State::Unknown || past.state == State::Disputed;
+  past.subject = entry.subject;
+  switch (entry.event) {
+    case JournalEvent::SubmissionStarted:
+      if (accepted) break;
+      follows_open = open;
+      past.state = State::Unknown;
+      past.submission_day = DayOf(entry.time);
+      break;
+    case JournalEvent::AnswerLost:
+    case JournalEvent::OutcomeUnknown:
+      if (accepted || past.state == State::Disputed) break;
+      past.state = State::Unknown;
+      if (past.submission_day.empty()) past.submission_day = DayOf(entry.time);
+      break;
+    case JournalEvent::Rejected:
+      if (accepted) break;
+      past.state = (follows_open || past.state == State::Disputed) ? State::Disputed : State::Rejected;
+      break;
+    case JournalEvent::NotFound:
+      break;  // a look-up's answer: it changes nothing the journal must remember
+    case JournalEvent::Accepted:
+    case JournalEvent::Recovered:
+    case JournalEvent::PdfStored:
+      past.state = State::Accepted;
+      if (past.submission_day.empty()) past.submission_day = DayOf(entry.time);
+      break;
+    case JournalEvent::DocumentDeleted:
+      if (accepted) past.finished = true;
+      break;
+  }
+}
+
+}  // namespace
+
+PastSubmission PastSubmissionOf(const std::vector<JournalEntry>& entries, std::string_view uuid) {
   PastSubmission past;
+  bool follows_open = false;
   for (const JournalEntry& entry : entries) {
-    if (!EqualsIgnoringAsciiCase(entry.subject.uuid, uuid)) continue;
-    const bool accepted = past.state == State::Accepted;
-    switch (entry.event) {
-      case JournalEvent::SubmissionStarted:
-        if (accepted) break;
-        past.state = State::Unknown;
-        past.submission_day = DayOf(entry.time);
-        break;
-      case JournalEvent::AnswerLost:
-      case JournalEvent::OutcomeUnknown:
-        if (accepted) break;
-        past.state = State::Unknown;
-        if (past.submission_day.empty()) past.submission_day = DayOf(entry.time);
-        break;
-      case JournalEvent::Rejected:
-        if (accepted) break;
-        past.state = State::Rejected;
-        break;
-      case JournalEvent::Accepted:
-      case JournalEvent::Recovered:
-      case JournalEvent::PdfStored:
-        past.state = State::Accepted;
-        if (past.submission_day.empty()) past.submission_day = DayOf(entry.time);
-        break;
-      case JournalEvent::DocumentDeleted:
-        if (accepted) past.finished = true;
-        break;
-    }
+    if (SameUuid(entry.subject.uuid, uuid)) Fold(past, follows_open, entry);
   }
   return past;
+}
+
+std::optional<PastSubmission> OpenInvoiceWithSameId(const std::vector<JournalEntry>& entries, std::string_view id,
+                                                    std::string_view uuid) {
+  if (TrimXmlSpace(id).empty()) return std::nullopt;
+  // Each other UUID that ever carried the ID, folded over all its lines.
+  std::vector<std::string> others;
+  for (const JournalEntry& entry : entries) {
+    if (SameUuid(entry.subject.uuid, uuid) || !SameInvoiceNumber(entry.subject.id, id)) continue;
+    bool known = false;
+    for (const std::string& other : others) known = known || SameUuid(other, entry.subject.uuid);
+    if (!known) others.push_back(entry.subject.uuid);
+  }
+  for (const std::string& other : others) {
+    const PastSubmission past = PastSubmissionOf(entries, other);
+    using State = PastSubmission::State;
+    const bool open = past.state == State::Unknown || past.state == State::Disputed ||
+                      (past.state == State::Accepted && !past.finished);
+    if (open && SameInvoiceNumber(past.subject.id, id)) return past;
+  }
+  return std::nullopt;
 }
 
 SendJournal::SendJournal(std::string working_folder) : folder_(std::move(working_folder)) {}

@@ -36,6 +36,7 @@ enum class JournalEvent {
   DocumentDeleted,    // the document left the outbox: the invoice is finished
   Recovered,          // the PDF retrieval found an invoice whose answer had been lost
   OutcomeUnknown,     // the retrieval did not find it either: the next start looks again first
+  NotFound,           // a look-up: the integrator said clearly that it does not hold the invoice
 };
 
 // "submission-started", "accepted", ... as the journal writes them.
@@ -73,8 +74,12 @@ std::optional<JournalEntry> ParseJournalLine(std::string_view line);
 struct PastSubmission {
   enum class State {
     None,      // never submitted, as far as the journal knows
-    Rejected,  // the last submission was refused: submitting again is safe
-    Unknown,   // submitted, and nobody knows whether the integrator took it
+    Rejected,  // the last submission was refused, and nothing was open before it: submitting
+               // again is safe
+    Unknown,   // submitted, and nobody knows whether the integrator took it: looked up first;
+               // submitted again only after the integrator said clearly it does not hold it
+    Disputed,  // a submission that followed an open outcome was refused: the integrator may
+               // hold the invoice from before, so it is only ever looked up, never submitted
     Accepted,  // the integrator took it: it is never submitted again
   };
   State state = State::None;
@@ -82,11 +87,21 @@ struct PastSubmission {
   // The local day ("yyyy-mm-dd") of the submission the state rests on: where the PDF
   // retrieval starts to search. Empty with State::None.
   std::string submission_day;
+  // The invoice number and the document's ID the journal last recorded for it.
+  JournalSubject subject;
 };
 
-// Folds the entries about uuid (letter case ignored), oldest first. An acceptance is final:
-// no later line makes the invoice unsent again.
+// Folds the entries about uuid (compared as UUIDs: white space around them and letter case
+// ignored), oldest first. An acceptance is final: no later line makes the invoice unsent
+// again. A refusal after an open outcome makes it Disputed, and nothing leads back from
+// Disputed to a state that submits: a resubmission loop cannot arise.
 PastSubmission PastSubmissionOf(const std::vector<JournalEntry>& entries, std::string_view uuid);
+
+// An invoice of another UUID whose document carried the same ID (white space around it
+// ignored) and whose fate is open (Unknown, Disputed, or accepted but its document not
+// deleted): the integrator may hold that number already. nullopt when there is none.
+std::optional<PastSubmission> OpenInvoiceWithSameId(const std::vector<JournalEntry>& entries, std::string_view id,
+                                                    std::string_view uuid);
 
 // The journal of one working folder.
 class SendJournal {

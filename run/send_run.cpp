@@ -15,12 +15,14 @@
 #include "platform/file_kind.h"
 #include "platform/folder_listing.h"
 #include "platform/run_lock.h"
+#include "run/identity_check.h"
 #include "run/send_journal.h"
 #include "run/settings_values.h"
 #include "service/answer_judging.h"
 #include "service/invoice_submission.h"
 #include "service/login.h"
 #include "service/pdf_retrieval.h"
+#include "text/invoice_identity.h"
 #include "service/receiver_lookup.h"
 #include "service/request_texts.h"
 #include "service/session.h"
@@ -69,7 +71,7 @@ class InvoiceJournal {
   InvoiceJournal(const WorkingFolder& folder, Clock& clock) : journal_(folder.Root()), clock_(clock) {}
 
   void About(JournalSubject subject) { subject_ = std::move(subject); }
-  PastSubmission Past() const { return PastSubmissionOf(journal_.Entries(), subject_.uuid); }
+  std::vector<JournalEntry> Entries() const { return journal_.Entries(); }
 
   void Write(JournalEvent event, const std::string& code = {}, const std::string& note = {}) const {
     JournalEntry entry;
@@ -102,16 +104,7 @@ std::string ShortNote(const std::string& message) {
   return url == std::string::npos ? message : message.substr(0, url);
 }
 
-// Looks for the invoice at the integrator; nullopt when it was not found or could not be
-// asked (the caller tells which matters).
-std::optional<PdfContent> LookUpInvoice(Session& session, const std::string& login_result,
-                                        const std::string& invoice_number, const std::string& submission_day) {
-  try {
-    return RetrieveInvoicePdf(session, login_result, invoice_number, submission_day);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
+InvoiceIdentity IdentityOf(const SenderState& form) { return {form.uuid, form.document_id}; }
 
 // The end of every run in which the integrator holds the invoice: the PDF stored under the
 // invoice number, its Base64 text through the hidden buffer into pdfdosyasi.txt, the PDF
@@ -153,49 +146,126 @@ struct Sending {
   bool lookup;  // the receiver file asked for the receiver lookup ("var")
 };
 
+// The look-up of the invoice at the integrator. A failed exchange proves nothing: it is an
+// answer that says nothing.
+PdfAnswer LookUp(const Sending& sending, std::string_view submission_day, const InvoiceIdentity& expected) {
+  try {
+    return RetrieveInvoicePdf(sending.session, sending.login.result, sending.run.form.invoice_number, expected,
+                              submission_day, PdfSearch::AroundSubmission);
+  } catch (const std::exception& failure) {
+    PdfAnswer unanswered;
+    unanswered.detail = ShortNote(failure.what());
+    return unanswered;
+  }
+}
+
+// The line that says what a retrieval found instead of this invoice's PDF; empty for "not
+// found", which needs no words of its own.
+std::string FindingNote(const PdfAnswer& answer, const SenderState& form) {
+  switch (answer.finding) {
+    case PdfAnswer::Finding::OtherInvoice:
+      return OtherInvoiceNote(answer.named_uuid, answer.named_id, form.uuid, form.document_id);
+    case PdfAnswer::Finding::NotAPdf:
+      return kNotAPdfNote;
+    case PdfAnswer::Finding::Unanswered:
+      return kLookupUnansweredNote;
+    case PdfAnswer::Finding::Found:
+    case PdfAnswer::Finding::NotFound:
+      break;
+  }
+  return {};
+}
+
+// The failure's own words for the catch-all's line.
+std::string FindingFailure(const PdfAnswer& answer) {
+  if (answer.finding == PdfAnswer::Finding::OtherInvoice) {
+    return "The integrator's answer holds the PDF of another invoice (UUID=" + answer.named_uuid +
+           ", ID=" + answer.named_id + ")";
+  }
+  return answer.detail;
+}
+
+// Ends the run without this invoice's PDF: what was found instead, then what becomes of the
+// invoice, then (through the catch-all) the answer's own words. Nothing is stored or deleted.
+[[noreturn]] void EndWithoutThePdf(Display& display, const PdfAnswer& answer, const SenderState& form,
+                                   const std::string& fate) {
+  const std::string finding = FindingNote(answer, form);
+  if (!finding.empty()) display.AppendErrorLine(finding);
+  display.AppendErrorLine(fate);
+  throw AnswerError(FindingFailure(answer));
+}
+
 // After an answer that was lost or said nothing: the invoice looked up at the integrator and,
-// when it is there, finished as sent. nullopt when the integrator does not have it (or could
-// not be asked), so the caller ends the run with the outcome open.
+// when it is there, finished as sent. nullopt when the look-up did not find it, so the caller
+// ends the run with the outcome open.
 std::optional<SendRunOutcome> FinishIfIntegratorHasIt(const Sending& sending, const std::string& submission_day,
                                                       const char* how_found) {
   RunContext& run = sending.run;
-  std::optional<PdfContent> pdf =
-      LookUpInvoice(sending.session, sending.login.result, run.form.invoice_number, submission_day);
-  if (!pdf) return std::nullopt;
+  PdfAnswer answer = LookUp(sending, submission_day, IdentityOf(run.form));
+  if (answer.finding != PdfAnswer::Finding::Found) {
+    const std::string finding = FindingNote(answer, run.form);
+    if (!finding.empty()) run.display.AppendErrorLine(finding);
+    return std::nullopt;
+  }
   run.form.accepted = true;
   sending.journal.TryWrite(JournalEvent::Recovered, {}, how_found);
   run.display.AppendErrorLine(kFoundAfterLostAnswerNote);
-  return FinishSentInvoice(run, sending.journal, std::move(*pdf), sending.lookup);
+  return FinishSentInvoice(run, sending.journal, std::move(answer.pdf), sending.lookup);
+}
+
+// A document whose number an invoice of another UUID with an open fate carried: the number is
+// looked up first. nullopt when the integrator said clearly it holds no invoice of that
+// number, so the document may go; the run finishes when the integrator holds this very UUID.
+std::optional<SendRunOutcome> ClearTheNumber(const Sending& sending, const std::vector<JournalEntry>& entries) {
+  RunContext& run = sending.run;
+  const std::optional<PastSubmission> other = OpenInvoiceWithSameId(entries, run.form.document_id, run.form.uuid);
+  if (!other) return std::nullopt;
+  PdfAnswer answer = LookUp(sending, other->submission_day, IdentityOf(run.form));
+  if (answer.finding == PdfAnswer::Finding::NotFound) {
+    sending.journal.TryWrite(JournalEvent::NotFound, {}, "the number, open under UUID " + other->subject.uuid);
+    return std::nullopt;
+  }
+  if (answer.finding == PdfAnswer::Finding::Found && SameUuid(answer.named_uuid, run.form.uuid)) {
+    run.form.accepted = true;
+    sending.journal.TryWrite(JournalEvent::Recovered, {}, "found by its number");
+    run.display.AppendErrorLine(kSentEarlierNote);
+    return FinishSentInvoice(run, sending.journal, std::move(answer.pdf), sending.lookup);
+  }
+  if (answer.finding == PdfAnswer::Finding::Found) {
+    // The answer does not say whose PDF it is: it proves this invoice no more than the other.
+    answer.finding = PdfAnswer::Finding::OtherInvoice;
+    answer.named_uuid.assign(1, '?');
+  }
+  EndWithoutThePdf(run.display, answer, run.form, SameNumberOpenNote(run.form.document_id, other->subject.uuid));
 }
 
 // What the journal knows of this document, before it could go out a second time. An invoice
-// it records as accepted, or whose outcome stayed open, is looked up first: found, the run
-// finishes it as sent; accepted but not found, the run fails and keeps the document (the PDF
-// is only not ready yet); open and not found, nullopt: it never arrived and is submitted.
-std::optional<SendRunOutcome> ResumeFromJournal(const Sending& sending) {
+// it records as accepted, open or disputed is looked up first: found, the run finishes it as
+// sent. Open and clearly not found, nullopt: it never arrived and may be submitted. Anything
+// else ends the run with the document kept and nothing submitted.
+std::optional<SendRunOutcome> ResumeFromJournal(const Sending& sending, bool& follows_open) {
   RunContext& run = sending.run;
-  const PastSubmission past = sending.journal.Past();
-  if (past.state != PastSubmission::State::Accepted && past.state != PastSubmission::State::Unknown) {
+  using State = PastSubmission::State;
+  const std::vector<JournalEntry> entries = sending.journal.Entries();
+  const PastSubmission past = PastSubmissionOf(entries, run.form.uuid);
+  if (past.state == State::None || past.state == State::Rejected) return ClearTheNumber(sending, entries);
+
+  PdfAnswer answer = LookUp(sending, past.submission_day, IdentityOf(run.form));
+  if (answer.finding == PdfAnswer::Finding::Found) {
+    run.form.accepted = true;
+    sending.journal.TryWrite(JournalEvent::Recovered, {}, "found at the start of a run");
+    run.display.AppendErrorLine(kSentEarlierNote);
+    return FinishSentInvoice(run, sending.journal, std::move(answer.pdf), sending.lookup);
+  }
+  if (past.state == State::Unknown && answer.finding == PdfAnswer::Finding::NotFound) {
+    sending.journal.TryWrite(JournalEvent::NotFound, {}, "looked up at the start of a run");
+    follows_open = true;
     return std::nullopt;
   }
-  const bool accepted = past.state == PastSubmission::State::Accepted;
-  std::optional<PdfContent> pdf;
-  try {
-    pdf = RetrieveInvoicePdf(sending.session, sending.login.result, run.form.invoice_number, past.submission_day);
-  } catch (const AnswerError&) {
-    // The integrator answered without the invoice.
-    if (!accepted) return std::nullopt;
-    run.display.AppendErrorLine(kAcceptedWithoutPdfNote);
-    throw;
-  } catch (const std::exception&) {
-    // The integrator could not be asked: nothing is submitted while the answer is open.
-    run.display.AppendErrorLine(accepted ? kAcceptedWithoutPdfNote : kOutcomeUnknownNote);
-    throw;
-  }
-  run.form.accepted = true;
-  sending.journal.TryWrite(JournalEvent::Recovered, {}, "found at the start of a run");
-  run.display.AppendErrorLine(kSentEarlierNote);
-  return FinishSentInvoice(run, sending.journal, std::move(*pdf), sending.lookup);
+  const char* fate = past.state == State::Accepted   ? kAcceptedWithoutPdfNote
+                     : past.state == State::Disputed ? kDisputedNote
+                                                     : kOutcomeStillOpenNote;
+  EndWithoutThePdf(run.display, answer, run.form, fate);
 }
 
 // The receiver lookup. The raw answer is on disk before it is judged, for whoever looks into a
@@ -213,10 +283,35 @@ void LookUpReceiver(RunContext& run, Session& session) {
   }
 }
 
+// The PDF right after the acceptance, searched from the day of the submission (today, unless
+// the run crossed midnight). Whatever keeps it from being stored leaves the document, and the
+// journal's acceptance keeps the next start from submitting it again.
+SendRunOutcome FetchPdfOfAcceptedInvoice(const Sending& sending, const std::string& submission_day) {
+  RunContext& run = sending.run;
+  PdfAnswer answer;
+  try {
+    answer = RetrieveInvoicePdf(sending.session, sending.login.result, run.form.invoice_number, IdentityOf(run.form),
+                                submission_day, PdfSearch::SinceSubmission);
+  } catch (const std::exception&) {
+    run.display.AppendErrorLine(kAcceptedPdfPendingNote);
+    throw;
+  }
+  if (answer.finding != PdfAnswer::Finding::Found) {
+    if (answer.finding == PdfAnswer::Finding::NotFound) answer.finding = PdfAnswer::Finding::Unanswered;
+    const std::string finding = FindingNote(answer, run.form);
+    // "Could not be looked up" says nothing here: the invoice is accepted, its PDF pending.
+    if (answer.finding != PdfAnswer::Finding::Unanswered) run.display.AppendErrorLine(finding);
+    run.display.AppendErrorLine(kAcceptedPdfPendingNote);
+    throw AnswerError(FindingFailure(answer));
+  }
+  return FinishSentInvoice(run, sending.journal, std::move(answer.pdf), sending.lookup);
+}
+
 // The submission, its start on disk in the journal before its first byte leaves, then the
 // PDF of an accepted invoice. A lost answer, or one that neither confirms nor refuses, is
-// looked up before the run gives up on it.
-SendRunOutcome SubmitAndFinish(const Sending& sending) {
+// looked up before the run gives up on it. follows_open: an earlier submission of this UUID
+// has an open outcome, which a look-up just found clearly not at the integrator.
+SendRunOutcome SubmitAndFinish(const Sending& sending, bool follows_open) {
   RunContext& run = sending.run;
   SenderState& form = run.form;
   Display& display = run.display;
@@ -261,24 +356,38 @@ SendRunOutcome SubmitAndFinish(const Sending& sending) {
       }
       sending.journal.TryWrite(JournalEvent::OutcomeUnknown);
     } else {
-      // The next start may submit the document again.
+      // With nothing open before it, the next start may submit the document again; after an
+      // open outcome the journal makes the invoice disputed: looked up, never sent again.
       sending.journal.TryWrite(JournalEvent::Rejected, submission.error_code, submission.error_text);
     }
     // The integrator's description, an empty line and the lookup's message.
     form.rejection_copy = submission.working_copy;
     ShowRejection(display, submission, form);
     if (submission.inconclusive) display.AppendErrorLine(kOutcomeUnknownNote);
+    if (follows_open && !submission.inconclusive) {
+      display.AppendErrorLine(kRefusedAfterOpenNote);
+      return SendRunOutcome::Failed;
+    }
     return SendRunOutcome::Rejected;
   }
   sending.journal.TryWrite(JournalEvent::Accepted);
   display.SetStatus(kAcceptedStatus);
+  return FetchPdfOfAcceptedInvoice(sending, submission_day);
+}
 
-  // The PDF, searched from the day of the submission (today, unless the run crossed
-  // midnight). A failure from here on leaves the document, and the journal's acceptance
-  // keeps the next start from submitting it again.
-  return FinishSentInvoice(
-      run, sending.journal,
-      RetrieveInvoicePdf(sending.session, sending.login.result, form.invoice_number, submission_day), sending.lookup);
+// The document to send, before anything goes over the wire: its path, and, when there is
+// one, its identifiers, judged (with the receiver file's number) so that an invoice the
+// journal could not recognise again is never sent. False when the outbox holds nothing.
+bool PrepareDocument(RunContext& run) {
+  SenderState& form = run.form;
+  form.document_path = PickOutboxDocument(run.folder);
+  if (!IsRegularFile(form.document_path)) return false;
+  CheckReceiverInvoiceNumber(form.invoice_number);
+  // A link in the outbox to a file elsewhere is refused before that file is read.
+  CheckDocumentInsideOutbox(run.folder, form.document_path);
+  ReadInvoiceIdentifiers(form.document_path, form.uuid, form.document_id);
+  CheckDocumentIdentity(form.document_path, form.uuid, form.document_id);
+  return true;
 }
 
 // Everything between the busy cursor's on and off; any failure propagates to the catch-all.
@@ -298,36 +407,34 @@ SendRunOutcome SendSteps(RunContext& run) {
   CheckSettingsValues(form, run.deployment);
   RemoveStaleTemporaries(run.folder, form.invoice_number);
 
-  // 2. The login. A refused login is no failure: the integrator's refusal of the submission
+  // 2. The document: the first of the outbox, and its UUID and number by position.
+  const bool have_document = PrepareDocument(run);
+
+  // 3. The login. A refused login is no failure: the integrator's refusal of the submission
   // shows it.
   const LoginVerdict login = LogIn(session, form.user_name, form.password);
   if (login.session_found) form.session_id = login.result;
   form.login_outcome = login.result_without_error_tags;
   if (login.user_not_found) display.SetStatus(kUserNotFoundStatus);
-
-  // 3. The document: the first of the outbox, and its UUID and number by position.
-  form.document_path = PickOutboxDocument(run.folder);
-  if (!IsRegularFile(form.document_path)) {
+  if (!have_document) {
     ReleaseBar(display);
     display.SetStatus(kNoDocumentStatus);
     return SendRunOutcome::NoDocument;
   }
-  // A link in the outbox to a file elsewhere is refused before that file is read.
-  CheckDocumentInsideOutbox(run.folder, form.document_path);
-  ReadInvoiceIdentifiers(form.document_path, form.uuid, form.document_id);
 
   InvoiceJournal journal(run.folder, run.clock);
   journal.About({form.uuid, form.document_id, form.invoice_number});
   const Sending sending{run, session, login, journal, lookup};
 
-  // 4. What the journal knows of this document.
-  if (auto outcome = ResumeFromJournal(sending)) return *outcome;
+  // 4. What the journal knows of this document, and of its number.
+  bool follows_open = false;
+  if (auto outcome = ResumeFromJournal(sending, follows_open)) return *outcome;
 
   // 5. The receiver lookup, when the receiver file asks for it.
   if (lookup) LookUpReceiver(run, session);
 
   // 6. The submission and, once accepted, the PDF.
-  return SubmitAndFinish(sending);
+  return SubmitAndFinish(sending, follows_open);
 }
 
 // The run lock of the working folder; null when another run holds it. A lock that cannot be
@@ -351,6 +458,19 @@ void ShowFailure(Display& display, const std::string& message) {
 }
 
 }  // namespace
+
+std::string OtherInvoiceNote(const std::string& found_uuid, const std::string& found_id, const std::string& uuid,
+                             const std::string& id) {
+  return "Entegratör, aranan numarayla başka bir faturanın PDF dosyasını verdi (UUID=" + found_uuid + ", ID=" +
+         found_id + "); bu belge (UUID=" + uuid + ", ID=" + id +
+         ") ona ait değil. Hiçbir dosya kaydedilmedi, silinmedi ya da değiştirilmedi.";
+}
+
+std::string SameNumberOpenNote(const std::string& id, const std::string& other_uuid) {
+  return "Bu fatura numarasıyla (ID=" + id + ") daha önce başka bir fatura (UUID=" + other_uuid +
+         ") gönderilmiş ve sonucu kesinleşmemişti; entegratör o numarada fatura olmadığını açıkça "
+         "söylemeden bu belge gönderilmeyecek. Belge klasörde bekliyor.";
+}
 
 SendRunOutcome RunSend(RunContext& run) {
   run.display.StopStartTimer();

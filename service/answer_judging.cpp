@@ -44,14 +44,6 @@ std::string FaultStringInBody(const XmlNode& body) {
   }
 }
 
-// What the integrator said went wrong, for the messages of our own errors: the long
-// description when the answer carries one, else the faultstring.
-std::string IntegratorComplaint(std::string_view answer_text) {
-  const MarkedText long_description = TextBetween(answer_text, kLongDescriptionOpen, kLongDescriptionClose);
-  if (long_description.found && !long_description.text.empty()) return long_description.text;
-  return FaultString(answer_text);
-}
-
 std::string WithComplaint(std::string message, std::string_view answer_text) {
   const std::string complaint = IntegratorComplaint(answer_text);
   if (!complaint.empty()) message += ": " + complaint;
@@ -109,6 +101,20 @@ LookupVerdict JudgeLookupAnswer(std::string_view answer_text) {
   return verdict;
 }
 
+std::string IntegratorComplaint(std::string_view answer_text) {
+  const MarkedText long_description = TextBetween(answer_text, kLongDescriptionOpen, kLongDescriptionClose);
+  if (long_description.found && !long_description.text.empty()) return long_description.text;
+  return FaultString(answer_text);
+}
+
+std::string IntegratorErrorCode(std::string_view answer_text) {
+  const std::size_t at = answer_text.find(kErrorCodeMarker);
+  if (at == std::string_view::npos) return {};
+  std::string_view code = answer_text.substr(at + kErrorCodeMarker.size());
+  code = code.substr(0, code.find('<'));
+  return TrimControlAndSpace(code);
+}
+
 bool HasErrorCode(std::string_view answer_text) {
   const std::size_t at = answer_text.find(kErrorCodeMarker);
   return at != std::string_view::npos && at + kErrorCodeMarker.size() < answer_text.size();
@@ -155,24 +161,6 @@ SubmissionVerdict JudgeSubmissionAnswer(std::string_view answer_text) {
     verdict.description = answer_text.empty() ? kUnreadableSubmissionAnswer : kUnconfirmedSubmission;
   }
   return verdict;
-}
-
-PdfContent ExtractPdfContent(std::string_view answer_text) { return TakePdfContent(std::string(answer_text)); }
-
-PdfContent TakePdfContent(std::string&& answer_text) {
-  // TextBetween, done on the answer's own storage.
-  const std::size_t open = answer_text.find(kPdfContentOpenMarker);
-  if (open == std::string::npos) throw AnswerError(WithComplaint("The integrator's answer holds no PDF", answer_text));
-  answer_text.erase(0, open + kPdfContentOpenMarker.size());
-  const std::size_t close = answer_text.find(kPdfContentCloseMarker);
-  answer_text.resize(close == std::string::npos ? 0 : close);
-  // Characters outside ASCII are skipped by the decoder whether they are UTF-8 or Windows-1254
-  // bytes, so the content decodes the same without the code-page round.
-  PdfContent content;
-  content.bytes = DecodeBase64Lenient(answer_text);
-  if (content.bytes.empty()) throw AnswerError("The PDF in the integrator's answer is empty");
-  content.base64 = std::move(answer_text);
-  return content;
 }
 
 }  // namespace dazizud

@@ -86,25 +86,14 @@ std::string CutErrorDescription(std::string_view marked_text);
 // text does not parse or is no fault.
 std::string FaultString(std::string_view answer_text);
 
-// ---- Invoice PDF retrieval -------------------------------------------------------------
+// ---- What the integrator complained of ------------------------------------------------
 
-inline constexpr std::string_view kPdfContentOpenMarker =
-    "<CONTENT a:contentType=\"application/pdf\" xmlns:a=\"http://www.w3.org/2005/05/xmlmime\">";
-inline constexpr std::string_view kPdfContentCloseMarker = "</CONTENT>";
+// The long description of an answer that carries one, else the SOAP fault's faultstring;
+// empty when the answer holds neither.
+std::string IntegratorComplaint(std::string_view answer_text);
 
-struct PdfContent {
-  std::string base64;  // the text between the content markers, as the answer holds it
-  std::string bytes;   // what it decodes to (Base64 alphabet only; anything else skipped)
-};
-
-// Cuts the PDF out of a retrieval answer. Raises AnswerError when the open marker does not
-// occur (the message carries the integrator's error description or faultstring when the
-// answer is a fault) and when the content decodes to no bytes.
-PdfContent ExtractPdfContent(std::string_view answer_text);
-
-// ExtractPdfContent that cuts the content out of the answer in place: the answer's own
-// storage becomes the Base64 text, so the whole answer is never copied, and the peak is the
-// answer plus the decoded bytes (about 1.75 times the answer).
-PdfContent TakePdfContent(std::string&& answer_text);
+// The error code of an answer that carries one ("<ERROR_CODE xmlns="">" up to the next
+// "<"), trimmed; empty when it holds none.
+std::string IntegratorErrorCode(std::string_view answer_text);
 
 }  // namespace dazizud

@@ -1,4 +1,5 @@
 #include "service/answer_judging.h"
+#include "service/pdf_answer.h"
 
 #include <gtest/gtest.h>
 
@@ -172,58 +173,81 @@ TEST(TrimControlAndSpace, TrimsEveryCodeUpToTheSpace) {
   EXPECT_EQ(TrimControlAndSpace(" \r\n"), "");
 }
 
-TEST(ExtractPdfContent, CutsAndDecodesTheContent) {
+// "%PDF-1.4\n" and "%PDF-" in Base64.
+constexpr const char* kPdfBase64 = "JVBERi0xLjQK";
+
+std::string PdfAnswerFor(const std::string& invoice_attributes, const std::string& content) {
+  return Envelope("<GetInvoiceResponse xmlns=\"http://tempuri.org/\"><INVOICE TRXID=\"0\"" + invoice_attributes +
+                  " xmlns=\"\"><HEADER/>" + std::string(kPdfContentOpenMarker) + content +
+                  "</CONTENT></INVOICE></GetInvoiceResponse>");
+}
+
+TEST(JudgePdfAnswer, FindsThePdfOnlyWhenTheAnswerIsAboutThisInvoice) {
+  const InvoiceIdentity expected{"7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B", "EXO2024000000001"};
   const std::string open(kPdfContentOpenMarker);
+  using Finding = PdfAnswer::Finding;
   struct Case {
     const char* name;
     std::string answer;
+    Finding finding;
     std::string base64;
-    std::string bytes;
   };
   const Case cases[] = {
-      {"one line", Envelope("<INVOICE>" + open + "JVBERg==</CONTENT></INVOICE>"), "JVBERg==", "%PDF"},
-      {"broken lines", open + "QUJD\r\nREVG</CONTENT>", "QUJD\r\nREVG", "ABCDEF"},
-      {"first marker counts", open + "QUJD</CONTENT>" + open + "REVG</CONTENT>", "QUJD", "ABC"},
+      {"names this invoice", PdfAnswerFor(" UUID=\"7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B\" ID=\"EXO2024000000001\"",
+                                          kPdfBase64),
+       Finding::Found, kPdfBase64},
+      {"names it in another letter case and with blanks",
+       PdfAnswerFor(" UUID=' 7e57ab1e-0c0d-4e5f-9a0b-1c2d3e4f5a6b ' ID=\"EXO2024000000001\"", kPdfBase64),
+       Finding::Found, kPdfBase64},
+      {"names no invoice", PdfAnswerFor("", kPdfBase64), Finding::Found, kPdfBase64},
+      {"bare content, broken lines", open + "JVBE\r\nRi0xLjQK</CONTENT>", Finding::Found, "JVBE\r\nRi0xLjQK"},
+      {"first marker counts", open + kPdfBase64 + "</CONTENT>" + open + "QUJD</CONTENT>", Finding::Found, kPdfBase64},
+      {"another UUID", PdfAnswerFor(" UUID=\"00000000-0C0D-4E5F-9A0B-1C2D3E4F5A6B\" ID=\"EXO2024000000001\"", kPdfBase64),
+       Finding::OtherInvoice, ""},
+      {"another number", PdfAnswerFor(" UUID=\"7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B\" ID=\"EXO2024000000002\"", kPdfBase64),
+       Finding::OtherInvoice, ""},
+      {"not a PDF", PdfAnswerFor(" UUID=\"7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B\"", "QUJDREVG"), Finding::NotAPdf, ""},
+      {"empty content", open + "</CONTENT>", Finding::NotAPdf, ""},
+      {"no close marker", open + "JVBERi0xLjQK", Finding::NotAPdf, ""},
+      {"an incomplete group only", open + "QUJ</CONTENT>", Finding::NotAPdf, ""},
+      {"the not-found fault", Fault("Fatura bulunamadı", RequestFault("11105", "bulunamadı")), Finding::NotFound, ""},
+      {"a search result without invoices", Envelope("<GetInvoiceResponse xmlns=\"http://tempuri.org/\"/>"),
+       Finding::NotFound, ""},
+      {"no session", Fault("Aktif Session bulunamadi", RequestFault("10011", "Aktif Session bulunamadi")),
+       Finding::Unanswered, ""},
+      {"a fault without a code", Fault("Sunucu hatası", ""), Finding::Unanswered, ""},
+      {"the empty answer", "", Finding::Unanswered, ""},
+      {"an unreadable answer", "<s:Envelope", Finding::Unanswered, ""},
+      {"content of another type",
+       "<CONTENT a:contentType=\"text/plain\" xmlns:a=\"http://www.w3.org/2005/05/xmlmime\">QUJD</CONTENT>",
+       Finding::Unanswered, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PdfContent content = ExtractPdfContent(c.answer);
-    EXPECT_EQ(content.base64, c.base64);
-    EXPECT_EQ(content.bytes, c.bytes);
+    const PdfAnswer judged = JudgePdfAnswer(std::string(c.answer), expected);
+    EXPECT_EQ(judged.finding, c.finding);
+    if (c.finding == Finding::Found) {
+      EXPECT_EQ(judged.pdf.base64, c.base64);
+      EXPECT_EQ(judged.pdf.bytes.rfind("%PDF-", 0), 0u);
+    }
   }
 }
 
-TEST(ExtractPdfContent, RefusesAnAnswerWithoutAPdf) {
-  const std::string open(kPdfContentOpenMarker);
-  struct Case {
-    const char* name;
-    std::string answer;
-    std::string message;
-  };
-  const Case cases[] = {
-      {"fault with long description",
-       Fault("kisa", RequestFault("10011", "Aktif Session bulunamadi")),
-       "The integrator's answer holds no PDF: Aktif Session bulunamadi"},
-      {"fault with faultstring only", Fault("Fatura bulunamadi", ""),
-       "The integrator's answer holds no PDF: Fatura bulunamadi"},
-      {"empty answer", "", "The integrator's answer holds no PDF"},
-      {"content of another type",
-       "<CONTENT a:contentType=\"text/plain\" xmlns:a=\"http://www.w3.org/2005/05/xmlmime\">QUJD</CONTENT>",
-       "The integrator's answer holds no PDF"},
-      {"no close marker", open + "QUJD", "The PDF in the integrator's answer is empty"},
-      {"empty content", open + "</CONTENT>", "The PDF in the integrator's answer is empty"},
-      {"an incomplete group only", open + "QUJ</CONTENT>", "The PDF in the integrator's answer is empty"},
-      {"no Base64 letters in it", open + " -*- \r\n</CONTENT>", "The PDF in the integrator's answer is empty"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      ExtractPdfContent(c.answer);
-      ADD_FAILURE() << "accepted";
-    } catch (const AnswerError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
-  }
+TEST(JudgePdfAnswer, SaysWhatWasFoundInstead) {
+  const InvoiceIdentity expected{"7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B", "EXO2024000000001"};
+  const PdfAnswer other = JudgePdfAnswer(
+      PdfAnswerFor(" UUID=\"B0B0B0B0-0C0D-4E5F-9A0B-1C2D3E4F5A6B\" ID=\"EXO2024000000009\"", kPdfBase64), expected);
+  EXPECT_EQ(other.named_uuid, "B0B0B0B0-0C0D-4E5F-9A0B-1C2D3E4F5A6B");
+  EXPECT_EQ(other.named_id, "EXO2024000000009");
+  EXPECT_EQ(JudgePdfAnswer(std::string(kPdfContentOpenMarker) + "QUJDREVG</CONTENT>", expected).detail,
+            "The content of the integrator's answer is no PDF: it starts with 41 42 43 44 45 46, not with \"%PDF-\"");
+  EXPECT_EQ(JudgePdfAnswer(Fault("kisa", RequestFault("10011", "Aktif Session bulunamadi")), expected).detail,
+            "The integrator's answer holds no PDF: Aktif Session bulunamadi");
+  EXPECT_EQ(JudgePdfAnswer(Fault("Fatura bulunamadi", ""), expected).detail,
+            "The integrator's answer holds no PDF: Fatura bulunamadi");
+  EXPECT_EQ(JudgePdfAnswer("", expected).detail, "The integrator's answer holds no PDF");
+  EXPECT_EQ(JudgePdfAnswer(std::string(kPdfContentOpenMarker) + "</CONTENT>", expected).detail,
+            "The PDF in the integrator's answer is empty");
 }
 
 }  // namespace

@@ -1,23 +1,32 @@
-// The invoice PDF retrieval (GetInvoiceRequest): fetches the issued invoice as a PDF.
+// The invoice PDF retrieval (GetInvoiceRequest): fetches the issued invoice as a PDF. The
+// same request serves as the look-up of an invoice whose fate is open.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "service/answer_judging.h"
+#include "service/pdf_answer.h"
 #include "service/session.h"
 
 namespace dazizud {
 
-// Posts GetInvoiceRequest for invoice_number with login_result as the session id and the
-// clock's local calendar day as the search window, and cuts the PDF out of the answer
-// decoded as UTF-8. Returns its Base64 text as the answer held it and the bytes it decodes
-// to. Raises what the transport raises, and AnswerError when the answer holds no PDF or an
-// empty one (the integrator's "not found" among them).
-// submission_day ("yyyy-mm-dd", the local day the invoice was submitted) widens the window to
-// run from that day to today, so an invoice submitted before midnight is found the next
-// morning; empty, or today, leaves the one day.
-PdfContent RetrieveInvoicePdf(Session& session, const std::string& login_result, const std::string& invoice_number,
-                              std::string_view submission_day = {});
+// How wide the search window is, in local calendar days.
+enum class PdfSearch {
+  // From the submission's day through today: one day, unless the run crossed midnight. The
+  // retrieval right after an acceptance.
+  SinceSubmission,
+  // From the day before the submission's day through the day after today: the look-up of an
+  // invoice whose fate is open, wide enough for a clock or zone skew between the sender and
+  // the integrator around midnight.
+  AroundSubmission,
+};
+
+// Posts GetInvoiceRequest for invoice_number with login_result as the session id and judges
+// the answer (decoded as UTF-8) against expected (service/pdf_answer.h). submission_day
+// ("yyyy-mm-dd") is the local day the invoice was submitted; empty means today. Raises what
+// the transport raises; every answer that arrived is judged, none raises.
+PdfAnswer RetrieveInvoicePdf(Session& session, const std::string& login_result, const std::string& invoice_number,
+                             const InvoiceIdentity& expected, std::string_view submission_day = {},
+                             PdfSearch search = PdfSearch::SinceSubmission);
 
 }  // namespace dazizud

@@ -30,8 +30,10 @@ struct AcceptedRun : StandinRun {
 TEST(RetrieveInvoicePdf, FetchesThePdfOfTheInvoiceNumber) {
   AcceptedRun r;
 
-  const PdfContent pdf = RetrieveInvoicePdf(r.session, r.login_result, kInvoiceNumber);
+  const PdfAnswer answer = RetrieveInvoicePdf(r.session, r.login_result, kInvoiceNumber, {kUuid, kInvoiceNumber});
 
+  ASSERT_EQ(answer.finding, PdfAnswer::Finding::Found) << answer.detail;
+  const PdfContent& pdf = answer.pdf;
   EXPECT_EQ(pdf.bytes.rfind("%PDF-", 0), 0u);
   EXPECT_EQ(DecodeBase64Lenient(pdf.base64), pdf.bytes);
 
@@ -47,12 +49,14 @@ TEST(RetrieveInvoicePdf, FetchesThePdfOfTheInvoiceNumber) {
   }
 }
 
-// The look-up of an invoice submitted on an earlier day (before midnight, found the next
-// morning) searches from that day to today; the normal retrieval searches today only.
-TEST(RetrieveInvoicePdf, TheSubmissionDayWidensTheSearchWindow) {
+// The retrieval after an acceptance searches from the submission's day to today (one day
+// unless the run crossed midnight); the look-up of an open outcome a day further either side,
+// for a clock or zone skew near midnight.
+TEST(RetrieveInvoicePdf, TheSearchWindowCoversTheSubmissionDay) {
   struct Case {
     const char* submission_day;
     LocalTime now;
+    PdfSearch search;
     const char* start;
     const char* end;
     bool found;
@@ -62,58 +66,61 @@ TEST(RetrieveInvoicePdf, TheSubmissionDayWidensTheSearchWindow) {
   next_morning.hour = 0;
   next_morning.minute = 0;
   next_morning.second = 30;
+  LocalTime day_before = testing::kMarch2021Afternoon;
+  day_before.day = 9;
+  day_before.hour = 23;
+  constexpr PdfSearch kSince = PdfSearch::SinceSubmission;
+  constexpr PdfSearch kAround = PdfSearch::AroundSubmission;
   const Case cases[] = {
-      {"", testing::kMarch2021Afternoon, "2021-03-10", "2021-03-10", true},
-      {"2021-03-10", testing::kMarch2021Afternoon, "2021-03-10", "2021-03-10", true},
-      {"", next_morning, "2021-03-11", "2021-03-11", false},
-      {"2021-03-10", next_morning, "2021-03-10", "2021-03-11", true},
-      {"2021-03-12", next_morning, "2021-03-11", "2021-03-12", false},  // a clock set back
+      {"", testing::kMarch2021Afternoon, kSince, "2021-03-10", "2021-03-10", true},
+      {"2021-03-10", testing::kMarch2021Afternoon, kSince, "2021-03-10", "2021-03-10", true},
+      {"", next_morning, kSince, "2021-03-11", "2021-03-11", false},
+      {"2021-03-10", next_morning, kSince, "2021-03-10", "2021-03-11", true},
+      {"2021-03-12", next_morning, kSince, "2021-03-11", "2021-03-12", false},  // a clock set back
+      {"2021-03-10", testing::kMarch2021Afternoon, kAround, "2021-03-09", "2021-03-11", true},
+      // The integrator dated the acceptance a day after the sender's day.
+      {"2021-03-09", day_before, kAround, "2021-03-08", "2021-03-10", true},
+      {"2021-03-11", next_morning, kAround, "2021-03-10", "2021-03-12", true},
+      {"2021-02-28", testing::kMarch2021Afternoon, kAround, "2021-02-27", "2021-03-11", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.submission_day) + " at " + std::to_string(c.now.day));
+    SCOPED_TRACE(std::string(c.submission_day) + " at " + std::to_string(c.now.day) +
+                 (c.search == kAround ? " around" : " since"));
     AcceptedRun r;  // accepted on the stand-in's day, 10 March 2021
     r.clock.now = c.now;
-    bool found = true;
-    try {
-      RetrieveInvoicePdf(r.session, r.login_result, kInvoiceNumber, c.submission_day);
-    } catch (const AnswerError&) {
-      found = false;
-    }
-    EXPECT_EQ(found, c.found);
+    const PdfAnswer answer =
+        RetrieveInvoicePdf(r.session, r.login_result, kInvoiceNumber, {kUuid, kInvoiceNumber}, c.submission_day, c.search);
+    EXPECT_EQ(answer.finding, c.found ? PdfAnswer::Finding::Found : PdfAnswer::Finding::NotFound) << answer.detail;
     const std::string body = r.standin.Requests().back().body;
     EXPECT_NE(body.find(std::string("<CR_START_DATE>") + c.start + "T00:00:00+03:00</CR_START_DATE>"), std::string::npos);
     EXPECT_NE(body.find(std::string("<CR_END_DATE>") + c.end + "T23:59:59+03:00</CR_END_DATE>"), std::string::npos);
   }
 }
 
-TEST(RetrieveInvoicePdf, AnswerWithoutAPdfRaises) {
+// Every answer that arrives is judged against the invoice asked about; none raises.
+TEST(RetrieveInvoicePdf, JudgesEveryAnswerAgainstTheInvoiceAskedAbout) {
+  using Finding = PdfAnswer::Finding;
   struct Case {
     const char* name;
     const char* fault;   // injected into the retrieval; "" for none
     const char* number;  // the invoice asked for
-    std::string message;
+    const char* uuid;    // its UUID
+    Finding finding;
   };
   const Case cases[] = {
-      {"unknown invoice", "", "XX02021000000001", "The integrator's answer holds no PDF: "},
-      {"fault", "fault=10011", kInvoiceNumber, "The integrator's answer holds no PDF: "},
-      {"undecodable answer", "invalid-utf8", kInvoiceNumber, "The integrator's answer holds no PDF"},
+      {"the invoice", "", kInvoiceNumber, kUuid, Finding::Found},
+      {"an unknown invoice", "", "XX02021000000001", kUuid, Finding::NotFound},
+      {"its number under another UUID", "", kInvoiceNumber, "00000000-c06a-42d2-938e-56bacb4e5f04",
+       Finding::OtherInvoice},
+      {"no session", "fault=10011", kInvoiceNumber, kUuid, Finding::Unanswered},
+      {"an undecodable answer", "invalid-utf8", kInvoiceNumber, kUuid, Finding::Unanswered},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AcceptedRun r;
     if (*c.fault != '\0') r.standin.SetFault("GetInvoiceRequest", c.fault);
-    try {
-      RetrieveInvoicePdf(r.session, r.login_result, c.number);
-      ADD_FAILURE() << "no error";
-    } catch (const AnswerError& e) {
-      const std::string what = e.what();
-      if (c.message.ends_with(": ")) {  // the integrator's own words follow
-        EXPECT_EQ(what.rfind(c.message, 0), 0u) << what;
-        EXPECT_GT(what.size(), c.message.size()) << what;
-      } else {
-        EXPECT_EQ(what, c.message);
-      }
-    }
+    const PdfAnswer answer = RetrieveInvoicePdf(r.session, r.login_result, c.number, {c.uuid, c.number});
+    EXPECT_EQ(answer.finding, c.finding) << answer.detail;
   }
 }
 

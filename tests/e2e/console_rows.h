@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "run/send_run.h"
 #include "service/answer_judging.h"
 #include "tests/support/standin_process.h"
 
@@ -52,6 +53,8 @@ struct Row {
   // error_is_message is set.
   std::vector<std::string> error_lines = {};
   bool error_is_message = false;
+  // With error_is_message: a line of the sender's own that comes before the message.
+  std::string note = "";
   // The events of the send journal, in order; no journal file when empty.
   std::vector<std::string> journal = {};
 };
@@ -118,10 +121,9 @@ inline const Row kRows[] = {
      .outbox_after = {kSecond},
      .opened = Opened::kTheTool,
      .journal = kSentJournal},
-    // No lookup, the invoice goes out without receiver, and the integrator has no PDF under
-    // the empty invoice number: the document stays.
-    FailedKeepingTheDocument(
-        {.name = "NoReceiverFile", .operations = kWholeRun, .journal = {"submission-started", "accepted"}}),
+    // Without the receiver file there is no invoice number to store the PDF under and to
+    // search it by: the document waits and nothing is sent, the login included.
+    FailedKeepingTheDocument({.name = "NoReceiverFileSendsNothing"}),
     {.name = "EmptyOutbox",
      .receiver_file = Receiver("var"),
      .exit_status = 2,
@@ -142,6 +144,7 @@ inline const Row kRows[] = {
                               .receiver_file = Receiver(""),
                               .faults = {{"GetInvoiceRequest", "reset"}},
                               .operations = kWholeRun,
+                              .note = kAcceptedPdfPendingNote,
                               .journal = {"submission-started", "accepted"}}),
     FailedKeepingTheDocument({.name = "UnreachableIntegratorLeavesTheOutbox",
                               .receiver_file = Receiver("var"),

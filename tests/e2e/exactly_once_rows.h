@@ -86,8 +86,8 @@ inline const Sequence kSequences[] = {
       {.status = kSentStatus},
       kNothingLeft},
      {"unprocessed", "accepted"},
-     {"submission-started", "answer-lost", "outcome-unknown", "submission-started", "accepted", "pdf-stored",
-      "document-deleted"}},
+     {"submission-started", "answer-lost", "outcome-unknown", "not-found", "submission-started", "accepted",
+      "pdf-stored", "document-deleted"}},
     // Accepted, and its PDF not ready: the next start looks it up, fails while it is not
     // there, never submits it again, and finishes it once the PDF is ready.
     {"AcceptedAndThePdfNotReadyIsNeverSubmittedAgain",

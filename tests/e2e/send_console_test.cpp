@@ -118,8 +118,11 @@ TEST_P(ConsoleRun, EndsAsTheStatusTableSays) {
   EXPECT_EQ(lines[0], row.status);
   const std::vector<std::string> error_lines(lines.begin() + 1, lines.end());
   if (row.error_is_message) {
-    ASSERT_EQ(error_lines.size(), 1u) << result.out;
-    EXPECT_FALSE(error_lines[0].empty());
+    ASSERT_EQ(error_lines.size(), row.note.empty() ? 1u : 2u) << result.out;
+    if (!row.note.empty()) {
+      EXPECT_EQ(error_lines.front(), row.note);
+    }
+    EXPECT_FALSE(error_lines.back().empty());
   } else {
     EXPECT_EQ(error_lines, row.error_lines);
   }

@@ -133,8 +133,8 @@ TEST(SendLimits, ALinkInTheOutboxToAFileElsewhereIsNeverSubmittedNorShown) {
     EXPECT_FALSE(Contains(result.output, "the-secret")) << result.output;
     EXPECT_FALSE(Contains(result.output, elsewhere.Path())) << "where the link leads is not shown";
     const std::vector<std::string> actions = Actions(standin);
-    EXPECT_EQ(std::vector<std::string>(actions.begin() + static_cast<long>(before), actions.end()),
-              std::vector<std::string>{"LoginRequest"});
+    // The document is judged before the login: nothing at all goes to the integrator.
+    EXPECT_EQ(actions.size(), before);
     EXPECT_TRUE(fs::is_symlink(link));
   }
 }

@@ -8,6 +8,7 @@
 
 #include "files/invoice_document.h"
 #include "service/answer_judging.h"
+#include "service/pdf_answer.h"
 #include "tests/support/temp_dir.h"
 #include "service/document_base64.h"
 #include "text/base64.h"
@@ -116,7 +117,7 @@ TEST(HostileAnswer, NestedOneHundredThousandDeepIsRefusedByEveryJudge) {
   EXPECT_EQ(FaultString(submission), "");
 
   const std::string retrieval = kEnvelope + "<GetInvoiceResponse>" + deep + "</GetInvoiceResponse></s:Body></s:Envelope>";
-  EXPECT_THROW(ExtractPdfContent(retrieval), AnswerError);
+  EXPECT_EQ(JudgePdfAnswer(std::string(retrieval), {}).finding, PdfAnswer::Finding::Unanswered);
 }
 
 TEST(HostileAnswer, DocumentTypeDeclarationsAreRefusedInAnswers) {

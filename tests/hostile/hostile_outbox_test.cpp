@@ -52,8 +52,8 @@ TEST(HostileOutbox, DocumentsWithEntityDeclarationsAreRefusedBeforeAnythingIsSub
     EXPECT_NE(result.output.find("DOCTYPE"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("the-secret"), std::string::npos);
     const std::vector<std::string> actions = Actions(standin);
-    EXPECT_EQ(std::vector<std::string>(actions.begin() + static_cast<long>(before), actions.end()),
-              std::vector<std::string>{"\"LoginRequest\""});
+    // The document is judged before the login: nothing at all goes to the integrator.
+    EXPECT_EQ(actions.size(), before);
     EXPECT_EQ(install.Outbox(), std::vector<std::string>{"fatura.xml"});
   }
 }
