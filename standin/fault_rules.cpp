@@ -42,6 +42,8 @@ bool ApplyItem(const std::string& item, FaultRule* rule) {
     else if (name == "close-before-answer") rule->close_before_answer = true;
     else if (name == "accept-then-close") rule->accept_then_close = true;
     else if (name == "once") rule->once = true;
+    else if (name == "other-invoice") rule->other_invoice = true;
+    else if (name == "not-pdf") rule->not_pdf = true;
     else return false;
     return true;
   }
@@ -92,6 +94,7 @@ bool ApplyItem(const std::string& item, FaultRule* rule) {
     rule->fault_code = value;
     return true;
   }
+  if (name == "acceptance-day-offset") return ToNumber(value, &rule->acceptance_day_offset);
   if (name == "clock") {
     if (!IsDate(value)) return false;
     rule->clock = value;

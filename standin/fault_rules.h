@@ -25,6 +25,13 @@
 //   pdf-ready-after=<seconds>  GetInvoiceRequest finds no invoice accepted less than that long
 //                              ago (measured with a monotonic clock from its acceptance)
 //   clock=<yyyy-mm-dd>         the day the stand-in takes as today (for acceptance dates)
+//   acceptance-day-offset=<days>  SendInvoiceRequest dates the acceptance that many days
+//                              after (negative: before) today, as an integrator whose clock
+//                              or zone differs from the sender's does near midnight
+//   other-invoice              GetInvoiceRequest answers a found invoice's PDF under another
+//                              invoice's UUID (a fresh one) and the searched number
+//   not-pdf                    GetInvoiceRequest answers a found invoice with content that is
+//                              Base64 of bytes that are no PDF
 //   once                       the rule applies to the next matching request only
 // The operation runs for every item except fault and fault-no-code, which replace it, and
 // close-before-answer, which keeps it from running.
@@ -65,6 +72,9 @@ struct FaultRule {
   bool accept_then_close = false;
   int pdf_ready_after_seconds = 0;
   std::string clock;
+  int acceptance_day_offset = 0;
+  bool other_invoice = false;
+  bool not_pdf = false;
   bool once = false;
 };
 

@@ -245,6 +245,9 @@ class Connection {
       Conditions conditions;
       conditions.clock = rule.clock;
       conditions.pdf_ready_after = std::chrono::seconds(rule.pdf_ready_after_seconds);
+      conditions.acceptance_day_offset = rule.acceptance_day_offset;
+      conditions.other_invoice = rule.other_invoice;
+      conditions.not_pdf = rule.not_pdf;
       answer = service_.Handle(reading.request, conditions);
     }
     if (rule.accept_then_close) {

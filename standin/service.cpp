@@ -65,6 +65,33 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && Upper(text.substr(0, prefix.size())) == Upper(prefix);
 }
 
+// The "yyyy-mm-dd" day so many days after day (civil-from-days arithmetic on the proleptic
+// Gregorian calendar).
+std::string DaysLater(const std::string& day, int days) {
+  if (days == 0 || day.size() != 10) return day;
+  int y = std::stoi(day.substr(0, 4));
+  const unsigned m = static_cast<unsigned>(std::stoi(day.substr(5, 2)));
+  const unsigned d = static_cast<unsigned>(std::stoi(day.substr(8, 2)));
+  y -= m <= 2;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  long z = static_cast<long>(era) * 146097 + static_cast<long>(doe) - 719468 + days;
+  z += 719468;
+  const long era2 = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe2 = static_cast<unsigned>(z - era2 * 146097);
+  const unsigned yoe2 = (doe2 - doe2 / 1460 + doe2 / 36524 - doe2 / 146096) / 365;
+  const unsigned doy2 = doe2 - (365 * yoe2 + yoe2 / 4 - yoe2 / 100);
+  const unsigned mp = (5 * doy2 + 2) / 153;
+  const unsigned d2 = doy2 - (153 * mp + 2) / 5 + 1;
+  const unsigned m2 = mp < 10 ? mp + 3 : mp - 9;
+  const long y2 = static_cast<long>(yoe2) + era2 * 400 + (m2 <= 2);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04ld-%02u-%02u", y2, m2, d2);
+  return text;
+}
+
 bool IsDate(const std::string& s) {
   if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
   for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
@@ -259,8 +286,9 @@ HttpAnswer Service::Dispatch(const HttpRequest& request, const Conditions& condi
 
   if (action == "LoginRequest") return Login(call);
   if (action == "CheckUserRequest") return CheckUser(call);
-  if (action == "SendInvoiceRequest") return SendInvoice(call, Today(conditions.clock), submitted);
-  return GetInvoice(call, conditions.pdf_ready_after);
+  if (action == "SendInvoiceRequest")
+    return SendInvoice(call, DaysLater(Today(conditions.clock), conditions.acceptance_day_offset), submitted);
+  return GetInvoice(call, conditions);
 }
 
 HttpAnswer Service::InjectedFault(const std::string& code, const HttpRequest& request) const {
@@ -414,7 +442,8 @@ HttpAnswer Service::SendInvoice(const Call& call, const std::string& today, Subm
                       "</INVOICE></SendInvoiceResponse>"));
 }
 
-HttpAnswer Service::GetInvoice(const Call& call, std::chrono::seconds pdf_ready_after) {
+HttpAnswer Service::GetInvoice(const Call& call, const Conditions& conditions) {
+  const std::chrono::seconds pdf_ready_after = conditions.pdf_ready_after;
   const xmlNode* key = ChildElement(call.operation, "INVOICE_SEARCH_KEY");
   const xmlNode* id_element = ChildElement(key, "ID");
   {
@@ -469,6 +498,9 @@ HttpAnswer Service::GetInvoice(const Call& call, std::chrono::seconds pdf_ready_
     std::lock_guard lock(mutex_);
     pdfs_[Upper(found.invoice.uuid)] = pdf;
   }
+  if (conditions.not_pdf) pdf = "Bu bir PDF dosyası değil.\n";
+  // The PDF of the invoice found, named as another invoice of the same number.
+  if (conditions.other_invoice) found.invoice.uuid = NewGuid();
   const Invoice& inv = found.invoice;
   const std::string currency = inv.payable_currency.empty() ? "TRY" : inv.payable_currency;
   std::string header = "<HEADER><SENDER>" + Escape(inv.supplier.tax_number) + "</SENDER><RECEIVER>" +

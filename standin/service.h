@@ -42,6 +42,9 @@ struct Conditions {
   std::string clock;  // "yyyy-mm-dd" taken as today for this request; "" for the usual day
   // GetInvoiceRequest does not find an invoice accepted less than this long ago.
   std::chrono::seconds pdf_ready_after{0};
+  int acceptance_day_offset = 0;  // SendInvoiceRequest dates the acceptance so many days later
+  bool other_invoice = false;     // GetInvoiceRequest names a fresh UUID for the invoice it found
+  bool not_pdf = false;           // GetInvoiceRequest sends bytes that are no PDF as the content
 };
 
 // Operation name from a SOAPAction header value: surrounding quotes removed.
@@ -95,7 +98,7 @@ class Service {
   HttpAnswer Login(const Call& call);
   HttpAnswer CheckUser(const Call& call);
   HttpAnswer SendInvoice(const Call& call, const std::string& today, SubmittedIds* submitted);
-  HttpAnswer GetInvoice(const Call& call, std::chrono::seconds pdf_ready_after);
+  HttpAnswer GetInvoice(const Call& call, const Conditions& conditions);
   void AppendSubmission(const SubmittedIds& submitted, const std::string& outcome);
   const Account* SessionAccount(const std::string& session_id);  // caller holds mutex_
   std::string Today(const std::string& clock) const;

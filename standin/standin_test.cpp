@@ -632,6 +632,35 @@ TEST(StandinTest, PdfIsReadyTheGivenTimeAfterAcceptance) {
       << "a once rule makes the PDF ready for the next lookup";
 }
 
+// The faults a sender's recovery must see through: an acceptance dated on another day than
+// the sender's, and a retrieval answer that is not about the invoice found or holds no PDF.
+TEST(StandinTest, AcceptanceDateAndRetrievalAnswersCanMislead) {
+  StandinOptions options;
+  options.today = "2021-03-31";
+  StandinProcess standin(options);
+  Client client(standin);
+  const std::string session = LogIn(client);
+  const std::string uuid = "FFFFFFFF-0000-4000-8000-000000000002";
+  standin.SetFault("SendInvoiceRequest", "acceptance-day-offset=1");
+  ASSERT_EQ(client.Post("SendInvoiceRequest", SendBody(session, Base64Lines(InvoiceXml(uuid, "DMO2021000000202")))).status,
+            200);
+  standin.ClearFaults();
+  EXPECT_EQ(ErrorCode(client.Post("GetInvoiceRequest", GetBody(session, "DMO2021000000202", "2021-03-31"))), "11105");
+  const Reply found = client.Post("GetInvoiceRequest", GetBody(session, "DMO2021000000202", "2021-04-01"));
+  EXPECT_NE(found.body.find("UUID=\"" + uuid + "\""), std::string::npos) << "dated the next day";
+
+  standin.SetFault("GetInvoiceRequest", "other-invoice");
+  const Reply other = client.Post("GetInvoiceRequest", GetBody(session, "DMO2021000000202", "2021-04-01"));
+  EXPECT_EQ(other.body.find(uuid), std::string::npos);
+  EXPECT_NE(other.body.find("ID=\"DMO2021000000202\""), std::string::npos);
+  EXPECT_NE(other.body.find(kPdfOpen + std::string("JVBERi0")), std::string::npos) << "a real PDF all the same";
+
+  standin.SetFault("GetInvoiceRequest", "not-pdf");
+  const Reply not_pdf = client.Post("GetInvoiceRequest", GetBody(session, "DMO2021000000202", "2021-04-01"));
+  ASSERT_NE(not_pdf.body.find(kPdfOpen), std::string::npos);
+  EXPECT_EQ(not_pdf.body.find(kPdfOpen + std::string("JVBERi0")), std::string::npos);
+}
+
 TEST(StandinTest, TrickleSendsTheAnswerSlowly) {
   StandinProcess standin;
   {
