@@ -14,6 +14,7 @@
 
 #include "run/send_run.h"
 #include "exactly_once_rows.h"
+#include "exactly_once_steps.h"
 #include "tests/support/gate_relay.h"
 #include "tests/support/invoice_fixture.h"
 #include "tests/support/send_installation.h"
@@ -26,8 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPdf = std::string("Faturalar/") + kOnceNumber + ".pdf";
-const std::string kDocument = "fatura.xml";
+const std::string kDocument = kOnceDocument;
 
 
 bool HasLine(const std::string& output, const std::string& line) {
@@ -47,15 +47,6 @@ std::vector<std::string> JournalEvents(const SendInstallation& install) {
   return events;
 }
 
-std::vector<std::string> Outcomes(const StandinProcess& standin) {
-  std::vector<std::string> outcomes;
-  for (const Submission& submission : standin.Submissions()) {
-    EXPECT_EQ(submission.uuid, kOnceUuid);
-    outcomes.push_back(submission.outcome);
-  }
-  return outcomes;
-}
-
 // Hidden temporaries left in the working folder.
 int Temporaries(const SendInstallation& install) {
   int count = 0;
@@ -72,14 +63,12 @@ SendDeployment Deployment(const StandinProcess& standin, long stall_timeout) {
   return deployment;
 }
 
-void Prepare(const SendInstallation& install) {
-  install.WriteAccount(kUser, kPassword);
-  install.WriteReceiver(kOnceNumber, "var");
-  install.Write("GonderilecekDAzizudlar/" + kDocument, SmallInvoice(kOnceUuid, kOnceNumber));
-}
+void Prepare(const SendInstallation& install) { PrepareSequence(install); }
 
 void RunAndCheck(StandinProcess& standin, const SendInstallation& install, const Start& start, int number) {
   SCOPED_TRACE("start " + std::to_string(number));
+  PrepareStart(install, start);
+  const std::map<std::string, std::string> pdfs_before = PdfFolder(install);
   standin.ClearFaults();
   for (const auto& [operation, fault] : start.faults) standin.SetFault(operation, fault);
   install.Redeploy(Deployment(standin, start.stall_timeout));
@@ -88,18 +77,11 @@ void RunAndCheck(StandinProcess& standin, const SendInstallation& install, const
   EXPECT_EQ(result.exit_status, start.exit_status) << result.output;
   EXPECT_EQ(SplitLines(result.output).front(), start.status) << result.output;
   if (!start.note.empty()) {
-    EXPECT_TRUE(HasLine(result.output, start.note)) << result.output;
+    EXPECT_TRUE(HasLineStartingWith(result.output, start.note)) << result.output;
   }
   EXPECT_EQ(Temporaries(install), 0);
+  ExpectAfterStart(install, standin, start, pdfs_before);
 }
-
-// The PDF is stored, its document gone: the invoice is finished.
-void ExpectFinished(const SendInstallation& install) {
-  ASSERT_TRUE(install.Exists(kPdf));
-  EXPECT_EQ(install.Read(kPdf).rfind("%PDF-", 0), 0u);
-  EXPECT_TRUE(install.Outbox().empty());
-}
-
 
 class ExactlyOnce : public ::testing::TestWithParam<Sequence> {};
 
@@ -110,13 +92,9 @@ TEST_P(ExactlyOnce, EveryInvoiceIsSubmittedAtMostOnceAndFinished) {
   Prepare(install);
   for (std::size_t i = 0; i < sequence.starts.size(); ++i) {
     RunAndCheck(standin, install, sequence.starts[i], static_cast<int>(i) + 1);
-    if (i + 1 < sequence.starts.size() && sequence.starts[i].exit_status != 0) {
-      EXPECT_EQ(install.Outbox(), std::vector<std::string>{kDocument}) << "the document must wait";
-    }
   }
-  ExpectFinished(install);
+  if (sequence.finished) ExpectFinished(install);
   EXPECT_EQ(Outcomes(standin), sequence.submissions);
-  EXPECT_EQ(standin.AcceptedInvoices().size(), 1u);
   EXPECT_EQ(JournalEvents(install), sequence.journal);
   const std::string journal = install.Read("dazizud-journal.txt");
   EXPECT_EQ(journal.find(kPassword), std::string::npos);

@@ -26,6 +26,7 @@
 #include "service/answer_judging.h"
 #include "console_rows.h"
 #include "exactly_once_rows.h"
+#include "exactly_once_steps.h"
 #include "tests/support/fault_rows.h"
 #include "tests/support/gate_relay.h"
 #include "tests/support/invoice_fixture.h"
@@ -289,28 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, WineFaultMatrix, ::testing::ValuesIn(kFaults),
 // ---------------------------------------------------------------------------------------
 // Exactly once: run after run on one working folder.
 
-const std::string kOncePdf = std::string("Faturalar/") + kOnceNumber + ".pdf";
-
-void PrepareOnce(const WineSendInstallation& install) {
-  install.WriteAccount(kUser, kPassword);
-  install.WriteReceiver(kOnceNumber, "var");
-  install.Write("GonderilecekDAzizudlar/fatura.xml", SmallInvoice(kOnceUuid, kOnceNumber));
-}
-
-std::vector<std::string> Outcomes(const StandinProcess& standin) {
-  std::vector<std::string> outcomes;
-  for (const Submission& submission : standin.Submissions()) {
-    EXPECT_EQ(submission.uuid, kOnceUuid);
-    outcomes.push_back(submission.outcome);
-  }
-  return outcomes;
-}
-
-void ExpectFinished(const WineSendInstallation& install) {
-  ASSERT_TRUE(install.Exists(kOncePdf));
-  EXPECT_EQ(install.Read(kOncePdf).rfind("%PDF-", 0), 0u);
-  EXPECT_TRUE(install.Outbox().empty());
-}
+void PrepareOnce(const WineSendInstallation& install) { PrepareSequence(install); }
 
 class WineExactlyOnce : public ::testing::TestWithParam<Sequence> {};
 
@@ -322,27 +302,30 @@ TEST_P(WineExactlyOnce, EveryInvoiceIsSubmittedAtMostOnceAndFinished) {
   for (std::size_t i = 0; i < sequence.starts.size(); ++i) {
     const Start& start = sequence.starts[i];
     SCOPED_TRACE("start " + std::to_string(i + 1));
+    PrepareStart(install, start);
+    const std::map<std::string, std::string> pdfs_before = PdfFolder(install);
     standin.ClearFaults();
     for (const auto& [operation, fault] : start.faults) standin.SetFault(operation, fault);
+    SendDeployment deployment = SendDeployment::For(standin.Endpoint());
+    deployment.stall_timeout = start.stall_timeout;
+    install.Redeploy(deployment);
     const WineResult result = install.Run();
     ASSERT_FALSE(result.hung) << result.out << result.err;
     EXPECT_EQ(result.exit_status, start.exit_status) << result.out << result.err;
     ASSERT_FALSE(result.out.empty()) << result.err;
     EXPECT_EQ(Lines(result.out).front(), start.status) << result.out;
     if (!start.note.empty()) {
-      EXPECT_TRUE(HasLine(result.out, start.note)) << result.out;
+      EXPECT_TRUE(HasLineStartingWith(result.out, start.note)) << result.out;
     }
     EXPECT_EQ(Temporaries(install), 0);
+    ExpectAfterStart(install, standin, start, pdfs_before);
   }
-  ExpectFinished(install);
+  if (sequence.finished) ExpectFinished(install);
   EXPECT_EQ(Outcomes(standin), sequence.submissions);
   EXPECT_EQ(JournalEvents(install), sequence.journal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, WineExactlyOnce,
-                         ::testing::ValuesIn(SequencesNamed({"AcceptedThenConnectionClosed",
-                                                             "AcceptedThenClosedAndThePdfNotReady",
-                                                             "LostOnItsWayThenSubmittedAgain"})),
+INSTANTIATE_TEST_SUITE_P(Sequences, WineExactlyOnce, ::testing::ValuesIn(kSequences),
                          [](const ::testing::TestParamInfo<Sequence>& row) { return std::string(row.param.name); });
 
 // A second start while a run holds the working folder (held at a submission the integrator
