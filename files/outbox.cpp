@@ -7,6 +7,7 @@
 
 #include "platform/file_kind.h"
 #include "platform/folder_listing.h"
+#include "platform/path_join.h"
 
 namespace dazizud {
 
@@ -51,7 +52,7 @@ std::string PickOutboxDocument(const WorkingFolder& folder) {
     if (!EndsWithXml(name)) continue;
     if (!first || ListsBefore(name, *first)) first = name;
   }
-  return outbox + "/" + first.value_or("");
+  return JoinPath(outbox, first.value_or(""));
 }
 
 void CheckDocumentInsideOutbox(const WorkingFolder& folder, const std::string& document_path) {

@@ -7,10 +7,11 @@
 
 namespace dazizud {
 
-// The outbox path + "/" + the first name ending in ".xml" (any letter case), in ordinal order
+// The outbox path, the separator and the first name ending in ".xml" (any letter case), in ordinal order
 // of the names with ASCII letters upper-cased. Entries of every type are candidates: a folder
 // or dangling link that comes first hides the documents after it (the caller's existence test
-// then fails). No such name, or no outbox at all: the outbox path + "/" (nothing to send).
+// then fails). No such name, or no outbox at all: the outbox path and the separator (nothing
+// to send).
 // Raises FolderReadError with the system's reason when something stands at the outbox's path
 // that cannot be listed (a file, a socket, a folder that may not be read): documents may be
 // waiting there, so that is a failure, not "nothing to send".

@@ -2,12 +2,11 @@
 
 #include "platform/atomic_file.h"
 #include "platform/folder_listing.h"
+#include "platform/path_join.h"
 
 namespace dazizud {
 
 namespace {
-
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
 void SweepIfReadable(const std::string& folder) {
   try {
@@ -22,7 +21,7 @@ void SweepIfReadable(const std::string& folder) {
 void RemoveStaleTemporaries(const WorkingFolder& folder, const std::string& invoice_number) {
   RemoveStaleTemporaries(folder.Root());
   SweepIfReadable(folder.PdfFolder());
-  const std::string pdf_folder = FolderOf(folder.PdfPath(invoice_number));
+  const std::string pdf_folder = FolderOfPath(folder.PdfPath(invoice_number));
   if (pdf_folder != folder.PdfFolder()) SweepIfReadable(pdf_folder);
 }
 

@@ -30,7 +30,7 @@ std::string Printable(std::string text) {
 }  // namespace
 
 std::string WorkingFolder::PdfPath(const std::string& invoice_number) const {
-  return PdfFolder() + "/" + WithSlashes(invoice_number) + ".pdf";
+  return JoinPath(PdfFolder(), WithSlashes(invoice_number) + ".pdf");
 }
 
 void CheckInvoiceNumber(const WorkingFolder& folder, const std::string& invoice_number) {

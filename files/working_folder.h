@@ -5,12 +5,13 @@
 #include <string>
 
 #include "base/errors.h"
+#include "platform/path_join.h"
 
 namespace dazizud {
 
 class WorkingFolder {
  public:
-  explicit WorkingFolder(std::string root) : root_(std::move(root)) {}
+  explicit WorkingFolder(std::string root) : root_(NativePath(root)) {}
 
   const std::string& Root() const { return root_; }
   std::string SettingsFile() const { return Join("Velmora.ini"); }
@@ -23,12 +24,12 @@ class WorkingFolder {
   std::string PdfTextFile() const { return Join("pdfdosyasi.txt"); }
   std::string ExternalPdfTool() const { return Join("DuvIveZiz.exe"); }
 
-  // "Faturalar/" + invoice number + ".pdf"; a backslash in the number separates folders as
-  // "/" does. The caller checks the number with CheckInvoiceNumber first.
+  // "Faturalar/" + invoice number + ".pdf" (with the system's separators); a backslash in
+  // the number separates folders as "/" does. The caller checks the number with CheckInvoiceNumber first.
   std::string PdfPath(const std::string& invoice_number) const;
 
  private:
-  std::string Join(const std::string& name) const { return root_ + "/" + name; }
+  std::string Join(const std::string& name) const { return JoinPath(root_, name); }
   std::string root_;
 };
 

@@ -16,7 +16,8 @@ namespace dazizud {
 // When the file already holds more than roll_over_bytes, it is first renamed over
 // roll_over_path (replacing an older one), and the line starts a new file.
 // Raises FileCreateError "Cannot create file "<path>". <reason>" when the file cannot be
-// opened, created or rolled over; InOutError "Cannot write file "<path>". <reason>" when the
+// opened or created, naming roll_over_path instead when the roll-over fails (a folder of
+// that name, say); InOutError "Cannot write file "<path>". <reason>" when the
 // write or the flush fails.
 void AppendLineDurably(const std::string& path, std::string_view line, const std::string& roll_over_path,
                        std::uint64_t roll_over_bytes);

@@ -72,7 +72,8 @@ void AppendLineDurably(const std::string& path, std::string_view line, const std
   struct stat before {};
   if (stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode) &&
       static_cast<std::uint64_t>(before.st_size) > roll_over_bytes) {
-    if (rename(path.c_str(), roll_over_path.c_str()) != 0) throw CreateError(path, errno);
+    // What stands in the way of a roll-over is the older file (a folder of that name, say).
+    if (rename(path.c_str(), roll_over_path.c_str()) != 0) throw CreateError(roll_over_path, errno);
   }
   bool created = false;
   int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY);

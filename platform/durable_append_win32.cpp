@@ -44,7 +44,7 @@ void AppendLineDurably(const std::string& path, std::string_view line, const std
     const std::uint64_t size = (static_cast<std::uint64_t>(before.nFileSizeHigh) << 32) | before.nFileSizeLow;
     if (size > roll_over_bytes &&
         !MoveFileExW(wide_path.c_str(), WidePath(roll_over_path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      throw CreateError(path, GetLastError());
+      throw CreateError(roll_over_path, GetLastError());  // the older file is in the way
     }
   }
   Handle file(CreateFileW(wide_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,

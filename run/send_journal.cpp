@@ -7,6 +7,7 @@
 
 #include "platform/durable_append.h"
 #include "platform/file_kind.h"
+#include "platform/path_join.h"
 #include "platform/read_only_file.h"
 #include "text/invoice_identity.h"
 
@@ -216,8 +217,8 @@ std::optional<PastSubmission> OpenInvoiceWithSameId(const std::vector<JournalEnt
 
 SendJournal::SendJournal(std::string working_folder) : folder_(std::move(working_folder)) {}
 
-std::string SendJournal::File() const { return folder_ + "/" + kJournalFileName; }
-std::string SendJournal::OldFile() const { return folder_ + "/" + kOldJournalFileName; }
+std::string SendJournal::File() const { return JoinPath(folder_, kJournalFileName); }
+std::string SendJournal::OldFile() const { return JoinPath(folder_, kOldJournalFileName); }
 
 void SendJournal::Write(const JournalEntry& entry) const {
   AppendLineDurably(File(), FormatJournalLine(entry), OldFile(), kJournalRollOverBytes);

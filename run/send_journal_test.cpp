@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "tests/support/temp_dir.h"
 
 namespace dazizud {
@@ -17,11 +18,12 @@ using State = PastSubmission::State;
 
 constexpr const char* kUuid = "5C0FFEE0-1234-4ABC-8DEF-0123456789AB";
 
-JournalEntry Entry(const std::string& time, JournalEvent event, const std::string& uuid = kUuid) {
+JournalEntry Entry(const std::string& time, JournalEvent event, const std::string& uuid = kUuid,
+                   const std::string& id = "VLM2024000000011") {
   JournalEntry entry;
   entry.time = time;
   entry.event = event;
-  entry.subject = {uuid, "VLM2024000000011", "VLM2024000000011"};
+  entry.subject = {uuid, id, id};
   return entry;
 }
 
@@ -158,6 +160,24 @@ TEST(PastSubmissionOf, FoldsTheEventsOfOneInvoice) {
       {"UUID letter case ignored",
        {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted, "5c0ffee0-1234-4abc-8def-0123456789ab")},
        State::Unknown, false, "2024-05-17"},
+      // A journal of an earlier version wrote the line breaks around a UUID as blanks.
+      {"white space around the UUID ignored",
+       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted, "   5C0FFEE0-1234-4ABC-8DEF-0123456789AB   ")},
+       State::Unknown, false, "2024-05-17"},
+      {"not found, then submitted again and refused: disputed",
+       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:00:09+03:00", E::AnswerLost),
+        Entry("2024-05-17T10:00:10+03:00", E::OutcomeUnknown), Entry("2024-05-18T09:00:00+03:00", E::NotFound),
+        Entry("2024-05-18T09:00:01+03:00", E::SubmissionStarted), Entry("2024-05-18T09:00:02+03:00", E::Rejected)},
+       State::Disputed, false, "2024-05-18"},
+      {"disputed stays disputed",
+       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-18T09:00:01+03:00", E::SubmissionStarted),
+        Entry("2024-05-18T09:00:02+03:00", E::Rejected), Entry("2024-05-19T09:00:01+03:00", E::SubmissionStarted),
+        Entry("2024-05-19T09:00:02+03:00", E::AnswerLost), Entry("2024-05-19T09:00:03+03:00", E::Rejected)},
+       State::Disputed, false, "2024-05-19"},
+      {"disputed, then found",
+       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-18T09:00:01+03:00", E::SubmissionStarted),
+        Entry("2024-05-18T09:00:02+03:00", E::Rejected), Entry("2024-05-20T09:00:00+03:00", E::Recovered)},
+       State::Accepted, false, "2024-05-18"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,6 +185,42 @@ TEST(PastSubmissionOf, FoldsTheEventsOfOneInvoice) {
     EXPECT_EQ(past.state, c.state);
     EXPECT_EQ(past.finished, c.finished);
     EXPECT_EQ(past.submission_day, c.day);
+  }
+}
+
+TEST(OpenInvoiceWithSameId, FindsAnotherUuidOfTheNumberWhoseFateIsOpen) {
+  using E = JournalEvent;
+  const std::string other = "00000000-0000-4000-8000-000000000001";
+  const std::string number = "VLM2024000000011";
+  struct Case {
+    const char* name;
+    std::vector<JournalEntry> entries;
+    bool open;
+  };
+  const Case cases[] = {
+      {"no journal", {}, false},
+      {"only this UUID", {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted)}, false},
+      {"another UUID, open", {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted, other)}, true},
+      {"another UUID, accepted without its PDF",
+       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted, other), Entry("2024-05-17T10:00:01+03:00", E::Accepted, other)},
+       true},
+      {"another UUID, finished",
+       {Entry("2024-05-17T10:00:00+03:00", E::Accepted, other), Entry("2024-05-17T10:00:01+03:00", E::DocumentDeleted, other)},
+       false},
+      {"another UUID, rejected", {Entry("2024-05-17T10:00:00+03:00", E::Rejected, other)}, false},
+      {"another UUID of another number", {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted, other, "X1")}, false},
+      {"another UUID, its number changed since",
+       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted, other),
+        Entry("2024-05-17T10:00:01+03:00", E::OutcomeUnknown, other, "X1")},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<PastSubmission> found = OpenInvoiceWithSameId(c.entries, " " + number + "\n", kUuid);
+    EXPECT_EQ(found.has_value(), c.open);
+    if (found) {
+      EXPECT_EQ(found->subject.uuid, other);
+    }
   }
 }
 
@@ -212,6 +268,21 @@ TEST(SendJournal, RollsOverPastOneMebibyteKeepingOneOlderFile) {
       EXPECT_EQ(dir.Read("dazizud-journal.old.txt"), "oldest\n");
       EXPECT_EQ(dir.Read("dazizud-journal.txt"), current + FormatJournalLine(entry) + "\n");
     }
+  }
+}
+
+// A roll-over that cannot move the full journal aside names the file in the way.
+TEST(SendJournal, ARollOverBlockedByTheOlderFileNamesIt) {
+  TempDir dir;
+  dir.MakeDir("dazizud-journal.old.txt");
+  dir.Write("dazizud-journal.txt", std::string(kJournalRollOverBytes, 'a') + "\n");
+  const SendJournal journal(dir.Path());
+  try {
+    journal.Write(Entry("2024-05-17T10:00:00+03:00", JournalEvent::SubmissionStarted));
+    ADD_FAILURE() << "written";
+  } catch (const FileCreateError& failure) {
+    EXPECT_EQ(std::string(failure.what()).rfind("Cannot create file \"" + journal.OldFile() + "\".", 0), 0u)
+        << failure.what();
   }
 }
 

@@ -14,6 +14,7 @@
 #include "files/stale_temporaries.h"
 #include "platform/file_kind.h"
 #include "platform/folder_listing.h"
+#include "platform/path_join.h"
 #include "platform/run_lock.h"
 #include "run/identity_check.h"
 #include "run/send_journal.h"
@@ -442,7 +443,7 @@ SendRunOutcome SendSteps(RunContext& run) {
 // that folder's failure, the same words the outbox's listing uses.
 std::unique_ptr<RunLock> TakeRunLock(const WorkingFolder& folder) {
   try {
-    return RunLock::TryTake(folder.Root() + "/" + kRunLockFileName);
+    return RunLock::TryTake(JoinPath(folder.Root(), kRunLockFileName));
   } catch (const FileCreateError&) {
     ListFolderNames(folder.Root());  // raises FolderReadError when the folder is the cause
     throw;
