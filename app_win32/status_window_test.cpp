@@ -445,8 +445,9 @@ TEST_F(StatusWindowTest, LisPicksTheLogoByExactValue) {
 
 TEST_F(StatusWindowTest, ShowTimeFailureIsReportedAndNoRunFollows) {
   std::filesystem::create_directories(folder_ / "Icons" / "bayi_velmora.png");
-  const std::string first = Utf8Text(folder_.wstring()) + "/Icons/bayi_velmora.png";
-  const std::string second = Utf8Text(folder_.wstring()) + "/Icons/bayi_korvena.png";
+  // Paths in messages carry the system's own separator throughout.
+  const std::string first = Utf8Text(folder_.wstring()) + "\\Icons\\bayi_velmora.png";
+  const std::string second = Utf8Text(folder_.wstring()) + "\\Icons\\bayi_korvena.png";
   const struct {
     const char* lis;
     bool second_is_garbage;  // otherwise it is missing

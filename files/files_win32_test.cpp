@@ -31,15 +31,15 @@ TEST(FilesWin32Test, TheOutboxMatchesXmlInAnyCaseAndPicksInTheOrderNtfsLists) {
   testing::TempDir dir;
   dir.MakeDir("GonderilecekDAzizudlar");
   const WorkingFolder folder(dir.Path());
-  EXPECT_EQ(PickOutboxDocument(folder), folder.Outbox() + "/");  // empty
+  EXPECT_EQ(PickOutboxDocument(folder), folder.Outbox() + "\\");  // empty
   for (const char* name : {"notes.txt", "c.xmlx", "b.Xml", "B2.XML", "a.xml.bak"}) {
     dir.Write(std::string("GonderilecekDAzizudlar/") + name, "<r/>");
   }
   const std::string picked = PickOutboxDocument(folder);
-  EXPECT_EQ(picked, folder.Outbox() + "/b.Xml");
+  EXPECT_EQ(picked, folder.Outbox() + "\\b.Xml");
   EXPECT_TRUE(IsRegularFile(picked));
   dir.MakeDir("GonderilecekDAzizudlar/A.xml");  // a folder listed first hides the documents
-  EXPECT_EQ(PickOutboxDocument(folder), folder.Outbox() + "/A.xml");
+  EXPECT_EQ(PickOutboxDocument(folder), folder.Outbox() + "\\A.xml");
   EXPECT_FALSE(IsRegularFile(PickOutboxDocument(folder)));
 }
 
