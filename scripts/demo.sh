@@ -11,11 +11,11 @@ say() { printf '\n== %s\n' "$*"; }
 source scripts/demo-common.sh
 
 say "Installing what is missing"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh demo
 
 say "Building"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target dazizud dazizud-standin
+cmake --preset demo >/dev/null
+cmake --build --preset demo -j"$(nproc)"
 
 demo="$(mktemp -d /tmp/dazizud-demo-XXXXXX)"
 standin_pid=""

@@ -6,12 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
-build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
+build="$root/build-fuzz"  # the fuzz preset's folder
 seconds="${FUZZ_SECONDS:-30}"
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDAZIZUD_BUILD_APP=OFF -DDAZIZUD_BUILD_TESTS=OFF -DDAZIZUD_BUILD_BENCH=OFF -DDAZIZUD_FUZZ=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target dazizud_fuzzers
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 
 if [ $# -gt 0 ]; then
   targets=("$@")

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The one place that lists the Debian 12 packages DAzizud needs to build, test, run its
-# demo and benchmarks. The README's commands and CI all call this script.
+# demo and benchmarks. The README's commands and CI all call this script; "install-deps.sh
+# demo" installs only what the demo needs.
 set -euo pipefail
 
-packages=(
+# What the demo needs: the sender, the stand-in it sends to, and a display to show the window.
+demo_packages=(
   # toolchain and build
   g++ cmake make pkg-config
   # the sender: window, HTTPS client, XML
@@ -13,16 +15,20 @@ packages=(
   fonts-wine fonts-dejavu-core
   # the stand-in integrator
   libboost-dev libssl-dev libcairo2-dev libfreetype-dev openssl
+  # the manual pages from Markdown, the artwork's pixels (convert)
+  go-md2man imagemagick
+  # the demo: a virtual display, a click, a screenshot, the desktop opener
+  xvfb xdotool x11-utils xdg-utils
+)
+# What the tests, the packages, the Windows stage and the proofs add to it.
+test_packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine libxml2-utils curl
   qpdf poppler-utils
-  # the packages: manual pages from Markdown, Debian's package checker, dpkg-shlibdeps and
-  # dpkg-buildflags
-  go-md2man lintian dpkg-dev
+  # the packages: Debian's package checker, dpkg-shlibdeps and dpkg-buildflags
+  lintian dpkg-dev
   # fuzzing and sanitizers
   clang-14 libclang-rt-14-dev
-  # the demo: a virtual display, a click, a screenshot, the desktop opener
-  xvfb xdotool x11-utils imagemagick xdg-utils
   # the Windows build: the cross compiler with POSIX threads (std::thread, std::mutex), the
   # Windows headers and import libraries, dlltool for the XmlLite import library, wine to run
   # the tests, NSIS and zip for the installer and the zip, unzip for the installer's test
@@ -31,6 +37,10 @@ packages=(
   # second build
   locales ccache
 )
+
+# "demo": only what the demo needs; nothing: everything.
+packages=("${demo_packages[@]}")
+[ "${1:-}" = "demo" ] || packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,6 @@
 # scripts/lsan.supp (caches the font and window libraries keep until exit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${ASAN_BUILD_DIR:-$PWD/build-asan}"
 jobs="$(nproc)"
 
 # The test executables run at build time too (test discovery), so the options apply to both.
@@ -12,6 +11,6 @@ export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_afte
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAZIZUD_SANITIZE=ON -DDAZIZUD_BUILD_BENCH=OFF
-cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+cmake --preset asan
+cmake --build --preset asan -j"$jobs"
+ctest --preset asan -j"$jobs"

@@ -6,15 +6,15 @@ bash scripts/install-deps.sh
 # A header of a higher layer included from a lower one fails the suite before anything builds.
 bash scripts/check-layers.sh
 jobs="$(nproc)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+cmake --preset linux
+cmake --build --preset linux -j"$jobs"
+ctest --preset linux -j"$jobs"
 
 # The Debian packages of this build, checked by lintian (about 20 s).
 bash scripts/package.sh build
 
 # The Windows build (the core, the console sender, the status window), its installer and zip,
-# and its tests under wine on a virtual display, the installer's among them (see README).
+# and its tests under wine on a virtual display, the installer's among them (docs/windows.md).
 bash scripts/windows-build.sh
 bash scripts/windows-package.sh
 bash scripts/windows-test.sh

@@ -7,6 +7,5 @@ bash scripts/install-deps.sh
 # ccache keeps a second build of unchanged sources to seconds.
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "${launcher[@]}" >/dev/null
-cmake --build build-win -j"$(nproc)" "$@"
+cmake --preset windows "${launcher[@]}" >/dev/null
+cmake --build --preset windows -j"$(nproc)" "$@"
