@@ -10,26 +10,13 @@
 
 #include "base/errors.h"
 #include "platform/folder_listing.h"
-#include "platform/system_message.h"
+#include "platform/file_errors.h"
+#include "platform/folder_flush_posix.h"
 #include "platform/temporary_names.h"
 
 namespace dazizud {
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-FileCreateError CreateError(const std::string& path, int code) {
-  return FileCreateError("Cannot create file \"" + path + "\". " + SystemMessage(code));
-}
-
-InOutError WriteError(const std::string& path, int code) {
-  return InOutError("Cannot write file \"" + path + "\". " + SystemMessage(code), code);
-}
 
 // A short name beside the target that no other writer picks (O_EXCL retries on a clash). Its
 // length does not depend on the target's, so a target whose name fits has a temporary that
@@ -54,7 +41,7 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
   if (fd < 0) {
     const int code = errno;
     temporary_.clear();
-    throw CreateError(target_, code);
+    throw FileCreateFailure(target_, code);
   }
   handle_ = fd;
 }
@@ -69,7 +56,7 @@ void AtomicFile::Write(std::string_view bytes) {
     const ssize_t written = write(static_cast<int>(handle_), bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      throw WriteError(target_, errno);
+      throw FileWriteFailure(target_, errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -79,17 +66,13 @@ void AtomicFile::Commit() {
   int code = fsync(static_cast<int>(handle_)) != 0 ? errno : 0;
   if (close(static_cast<int>(handle_)) != 0 && code == 0) code = errno;
   handle_ = -1;
-  if (code != 0) throw WriteError(target_, code);
+  if (code != 0) throw FileWriteFailure(target_, code);
   // A folder, or a path through a non-folder, at the target cannot be replaced: that is the
   // file failing to be created.
-  if (rename(temporary_.c_str(), target_.c_str()) != 0) throw CreateError(target_, errno);
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) throw FileCreateFailure(target_, errno);
   temporary_.clear();
   // Make the rename itself durable; the new file is already complete whatever happens here.
-  const int folder = open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
-  }
+  FlushFolderOf(target_);
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {

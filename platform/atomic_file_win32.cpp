@@ -7,7 +7,7 @@
 
 #include "base/errors.h"
 #include "platform/folder_listing.h"
-#include "platform/system_message.h"
+#include "platform/file_errors.h"
 #include "platform/temporary_names.h"
 #include "platform/wide_text_win32.h"
 
@@ -16,15 +16,6 @@ namespace dazizud {
 namespace {
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
-FileCreateError CreateError(const std::string& path, DWORD code) {
-  return FileCreateError("Cannot create file \"" + path + "\". " + SystemMessage(static_cast<int>(code)));
-}
-
-InOutError WriteError(const std::string& path, DWORD code) {
-  return InOutError("Cannot write file \"" + path + "\". " + SystemMessage(static_cast<int>(code)),
-                    static_cast<int>(code));
-}
 
 // A short name beside the target that no other writer picks (CREATE_NEW retries on a clash).
 // Its length does not depend on the target's, so a target whose name fits has a temporary
@@ -52,7 +43,7 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
   }
   if (file == INVALID_HANDLE_VALUE) {
     temporary_.clear();
-    throw CreateError(target_, code);
+    throw FileCreateFailure(target_, static_cast<int>(code));
   }
   handle_ = reinterpret_cast<std::intptr_t>(file);
 }
@@ -67,7 +58,7 @@ void AtomicFile::Write(std::string_view bytes) {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
     DWORD written = 0;
     if (!WriteFile(AsHandle(handle_), bytes.data(), wanted, &written, nullptr)) {
-      throw WriteError(target_, GetLastError());
+      throw FileWriteFailure(target_, static_cast<int>(GetLastError()));
     }
     bytes.remove_prefix(written);
   }
@@ -77,13 +68,13 @@ void AtomicFile::Commit() {
   DWORD code = FlushFileBuffers(AsHandle(handle_)) ? 0 : GetLastError();
   if (!CloseHandle(AsHandle(handle_)) && code == 0) code = GetLastError();
   handle_ = -1;
-  if (code != 0) throw WriteError(target_, code);
+  if (code != 0) throw FileWriteFailure(target_, static_cast<int>(code));
   // WRITE_THROUGH: the call returns once the rename is on disk. A folder at the target, a
   // path through a file, or a target another program holds open without sharing its deletion
   // (a PDF viewer showing the earlier PDF) cannot be replaced: the file fails to be created.
   if (!MoveFileExW(WidePath(temporary_).c_str(), WidePath(target_).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    throw CreateError(target_, GetLastError());
+    throw FileCreateFailure(target_, static_cast<int>(GetLastError()));
   }
   temporary_.clear();
 }

@@ -3,37 +3,11 @@
 #include <windows.h>
 
 #include "base/errors.h"
-#include "platform/system_message.h"
+#include "platform/file_errors.h"
+#include "platform/unique_handle_win32.h"
 #include "platform/wide_text_win32.h"
 
 namespace dazizud {
-
-namespace {
-
-FileCreateError CreateError(const std::string& path, DWORD code) {
-  return FileCreateError("Cannot create file \"" + path + "\". " + SystemMessage(static_cast<int>(code)));
-}
-
-InOutError WriteError(const std::string& path, DWORD code) {
-  return InOutError("Cannot write file \"" + path + "\". " + SystemMessage(static_cast<int>(code)),
-                    static_cast<int>(code));
-}
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
-}  // namespace
 
 void AppendLineDurably(const std::string& path, std::string_view line, const std::string& roll_over_path,
                        std::uint64_t roll_over_bytes) {
@@ -44,14 +18,14 @@ void AppendLineDurably(const std::string& path, std::string_view line, const std
     const std::uint64_t size = (static_cast<std::uint64_t>(before.nFileSizeHigh) << 32) | before.nFileSizeLow;
     if (size > roll_over_bytes &&
         !MoveFileExW(wide_path.c_str(), WidePath(roll_over_path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      throw CreateError(roll_over_path, GetLastError());  // the older file is in the way
+      throw FileCreateFailure(roll_over_path, static_cast<int>(GetLastError()));  // the older file is in the way
     }
   }
-  Handle file(CreateFileW(wide_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+  UniqueHandle file(CreateFileW(wide_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) throw CreateError(path, GetLastError());
+  if (file.get() == INVALID_HANDLE_VALUE) throw FileCreateFailure(path, static_cast<int>(GetLastError()));
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size)) throw CreateError(path, GetLastError());
+  if (!GetFileSizeEx(file.get(), &size)) throw FileCreateFailure(path, static_cast<int>(GetLastError()));
 
   std::string record;
   record.reserve(line.size() + 2);
@@ -68,16 +42,16 @@ void AppendLineDurably(const std::string& path, std::string_view line, const std
   record.append(line);
   record += '\n';
   LARGE_INTEGER end{};
-  if (!SetFilePointerEx(file.get(), end, nullptr, FILE_END)) throw WriteError(path, GetLastError());
+  if (!SetFilePointerEx(file.get(), end, nullptr, FILE_END)) throw FileWriteFailure(path, static_cast<int>(GetLastError()));
   std::string_view rest = record;
   while (!rest.empty()) {
     DWORD written = 0;
     if (!WriteFile(file.get(), rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr)) {
-      throw WriteError(path, GetLastError());
+      throw FileWriteFailure(path, static_cast<int>(GetLastError()));
     }
     rest.remove_prefix(written);
   }
-  if (!FlushFileBuffers(file.get())) throw WriteError(path, GetLastError());
+  if (!FlushFileBuffers(file.get())) throw FileWriteFailure(path, static_cast<int>(GetLastError()));
 }
 
 }  // namespace dazizud

@@ -2,27 +2,12 @@
 
 #include <windows.h>
 
+#include "platform/unique_handle_win32.h"
 #include "platform/wide_text_win32.h"
 
 namespace dazizud {
 
 namespace {
-
-// A handle closed when it goes.
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (valid()) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 // The directory search for the exact path, for paths whose attributes cannot be read (a file
 // held open without sharing, a folder we may not list): the entry the folder lists for it.
@@ -38,7 +23,7 @@ bool ListedAsFile(const std::wstring& path) {
 // or another program holds it without letting us share it. A dangling link, a link to a link
 // that ends nowhere and a link to something other than a file on disk are not.
 bool TargetIsReadableFile(const std::wstring& path) {
-  const Handle target(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  const UniqueHandle target(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!target.valid()) return GetLastError() == ERROR_SHARING_VIOLATION;
   return GetFileType(target.get()) == FILE_TYPE_DISK;
@@ -66,7 +51,7 @@ std::optional<std::string> ResolvedPath(const std::string& path) {
   if (path.empty()) return std::nullopt;
   // No access asked and every sharing allowed: only the name is wanted. BACKUP_SEMANTICS lets
   // a folder be opened too.
-  const Handle handle(CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const UniqueHandle handle(CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return std::nullopt;
   std::wstring name(MAX_PATH, L'\0');

@@ -7,20 +7,21 @@
 #include <cerrno>
 
 #include "base/errors.h"
-#include "platform/system_message.h"
+#include "platform/file_errors.h"
+#include "platform/unique_fd_posix.h"
 
 namespace dazizud {
 
 ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)) {
   // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one forever.
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) {
     const int code = errno;
-    throw FileOpenError(CannotOpenFileMessage(path_, code), code);
+    throw FileOpenFailure(path_, code);
   }
   struct stat status {};
   int refusal = 0;
-  if (::fstat(fd, &status) != 0) {
+  if (::fstat(fd.get(), &status) != 0) {
     refusal = errno;
   } else if (S_ISDIR(status.st_mode)) {
     refusal = EISDIR;
@@ -28,12 +29,9 @@ ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)) {
     // A device or FIFO has no end to rely on; only regular files hold documents and settings.
     refusal = EINVAL;
   }
-  if (refusal != 0) {
-    ::close(fd);
-    throw FileOpenError(CannotOpenFileMessage(path_, refusal), refusal);
-  }
+  if (refusal != 0) throw FileOpenFailure(path_, refusal);
   size_ = static_cast<std::uint64_t>(status.st_size);
-  handle_ = fd;
+  handle_ = fd.release();
 }
 
 ReadOnlyFile::~ReadOnlyFile() { ::close(static_cast<int>(handle_)); }
@@ -46,7 +44,7 @@ std::size_t ReadOnlyFile::Read(unsigned char* buffer, std::size_t size) {
     if (got < 0) {
       if (errno == EINTR) continue;
       const int code = errno;
-      throw InOutError("Cannot read file \"" + path_ + "\". " + SystemMessage(code), code);
+      throw FileReadFailure(path_, code);
     }
     filled += static_cast<std::size_t>(got);
   }

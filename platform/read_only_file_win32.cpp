@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/errors.h"
-#include "platform/system_message.h"
+#include "platform/file_errors.h"
 #include "platform/wide_text_win32.h"
 
 namespace dazizud {
@@ -25,7 +25,7 @@ ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)) {
   if (file == INVALID_HANDLE_VALUE) {
     // A folder fails here too: the system refuses to open it as a file ("Access is denied").
     const int code = static_cast<int>(GetLastError());
-    throw FileOpenError(CannotOpenFileMessage(path_, code), code);
+    throw FileOpenFailure(path_, code);
   }
   LARGE_INTEGER size{};
   int refusal = 0;
@@ -37,7 +37,7 @@ ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)) {
   }
   if (refusal != 0) {
     CloseHandle(file);
-    throw FileOpenError(CannotOpenFileMessage(path_, refusal), refusal);
+    throw FileOpenFailure(path_, refusal);
   }
   size_ = static_cast<std::uint64_t>(size.QuadPart);
   handle_ = reinterpret_cast<std::intptr_t>(file);
@@ -52,7 +52,7 @@ std::size_t ReadOnlyFile::Read(unsigned char* buffer, std::size_t size) {
     DWORD got = 0;
     if (!ReadFile(AsHandle(handle_), buffer + filled, wanted, &got, nullptr)) {
       const int code = static_cast<int>(GetLastError());
-      throw InOutError("Cannot read file \"" + path_ + "\". " + SystemMessage(code), code);
+      throw FileReadFailure(path_, code);
     }
     if (got == 0) break;
     filled += got;

@@ -7,7 +7,8 @@
 #include <cerrno>
 
 #include "base/errors.h"
-#include "platform/system_message.h"
+#include "platform/file_errors.h"
+#include "platform/unique_fd_posix.h"
 
 namespace dazizud {
 
@@ -15,22 +16,21 @@ std::unique_ptr<RunLock> RunLock::TryTake(const std::string& path) {
   // O_CLOEXEC: a PDF viewer or tool started by the run must not keep the folder locked after
   // the run ends. flock belongs to this open file, so the lock goes with the last descriptor,
   // at the latest when the process dies.
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) {
+  UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+  if (!fd.valid()) {
     const int code = errno;
-    throw FileCreateError("Cannot create file \"" + path + "\". " + SystemMessage(code));
+    throw FileCreateFailure(path, code);
   }
   int result = 0;
   do {
-    result = flock(fd, LOCK_EX | LOCK_NB);
+    result = flock(fd.get(), LOCK_EX | LOCK_NB);
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
     const int code = errno;
-    close(fd);
     if (code == EWOULDBLOCK) return nullptr;
-    throw FileCreateError("Cannot create file \"" + path + "\". " + SystemMessage(code));
+    throw FileCreateFailure(path, code);
   }
-  return std::unique_ptr<RunLock>(new RunLock(fd));
+  return std::unique_ptr<RunLock>(new RunLock(fd.release()));
 }
 
 RunLock::~RunLock() { close(static_cast<int>(handle_)); }

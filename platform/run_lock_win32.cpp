@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "base/errors.h"
-#include "platform/system_message.h"
+#include "platform/file_errors.h"
 #include "platform/wide_text_win32.h"
 
 namespace dazizud {
@@ -16,14 +16,14 @@ std::unique_ptr<RunLock> RunLock::TryTake(const std::string& path) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    throw FileCreateError("Cannot create file \"" + path + "\". " + SystemMessage(static_cast<int>(code)));
+    throw FileCreateFailure(path, static_cast<int>(code));
   }
   OVERLAPPED whole{};
   if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
     const DWORD code = GetLastError();
     CloseHandle(file);
     if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return nullptr;
-    throw FileCreateError("Cannot create file \"" + path + "\". " + SystemMessage(static_cast<int>(code)));
+    throw FileCreateFailure(path, static_cast<int>(code));
   }
   return std::unique_ptr<RunLock>(new RunLock(reinterpret_cast<std::intptr_t>(file)));
 }

@@ -22,8 +22,4 @@ std::string SystemMessage(int error_number) {
   return text;
 }
 
-std::string CannotOpenFileMessage(const std::string& path, int error_number) {
-  return "Cannot open file \"" + path + "\". " + SystemMessage(error_number);
-}
-
 }  // namespace dazizud
