@@ -8,6 +8,7 @@
 #include "files/settings_file.h"
 #include "platform/file_kind.h"
 #include "platform/install_folders.h"
+#include "text/ascii_case.h"
 #include "text/utf8.h"
 
 namespace dazizud {
@@ -15,10 +16,7 @@ namespace dazizud {
 namespace {
 
 bool LooksLikeHttpProxy(std::string_view value) {
-  std::string lower(value);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = AsciiLower(value);
   if (lower == "none") return true;
   if (lower.find_first_of(" \t") != std::string::npos) return false;
   std::string_view host = lower;

@@ -1,16 +1,13 @@
 #include "run/message_box_text.h"
 
+#include "text/ascii_case.h"
+
 namespace dazizud {
-namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 std::string ProgramTitle(std::string_view executable_file_name) {
-  std::string title(executable_file_name.substr(0, executable_file_name.find('.')));
-  for (std::size_t i = 1; i < title.size(); ++i) title[i] = AsciiLower(title[i]);
-  return title;
+  const std::string_view name = executable_file_name.substr(0, executable_file_name.find('.'));
+  if (name.empty()) return {};
+  return name.front() + AsciiLower(name.substr(1));
 }
 
 std::string ErrorBoxText(const std::string& message) {
