@@ -67,6 +67,19 @@ inline const Start kLostOnItsWay{.faults = {{"SendInvoiceRequest", "close-before
                                  .note = kOutcomeUnknownNote};
 inline const std::vector<std::string> kSentEvents = {"submission-started", "accepted", "pdf-stored",
                                                      "document-deleted"};
+// A start that ends with the invoice kept and nothing stored: exit status 3.
+inline Start KeptOpen(Faults faults, std::string note, std::string status = kRunFailedStatus) {
+  return {.faults = std::move(faults), .exit_status = 3, .status = std::move(status), .note = std::move(note)};
+}
+inline const Faults kPdfNotReady = {{"GetInvoiceRequest", "pdf-ready-after=3600"}};
+// The look-up of a later start finds the invoice.
+inline const Start kSentEarlier{.status = kSentStatus, .note = kSentEarlierNote};
+// The journal's events: the ones given, then those of an invoice finished by a look-up.
+inline std::vector<std::string> ThenRecovered(std::vector<std::string> events) {
+  for (const char* event : {"recovered", "pdf-stored", "document-deleted"}) events.push_back(event);
+  return events;
+}
+inline const std::vector<std::string> kLostEvents = {"submission-started", "answer-lost", "outcome-unknown"};
 
 inline const Sequence kSequences[] = {
     // The answer to an accepted submission is lost: the run looks the invoice up and finishes.
@@ -95,63 +108,42 @@ inline const Sequence kSequences[] = {
     // Lost, and the PDF is not ready for the look-up: the outcome stays open; the next start
     // finds the invoice instead of submitting it again.
     {"AcceptedThenClosedAndThePdfNotReady",
-     {kAcceptedAnswerLostPdfNotReady, {.status = kSentStatus, .note = kSentEarlierNote}, kNothingLeft},
+     {kAcceptedAnswerLostPdfNotReady, kSentEarlier, kNothingLeft},
      {"accepted"},
-     {"submission-started", "answer-lost", "outcome-unknown", "recovered", "pdf-stored", "document-deleted"}},
+     ThenRecovered(kLostEvents)},
     // Lost, and the PDF stays not ready over several starts: the look-up's "not found" lets
     // the same UUID go once more; the integrator refuses it as received already, and from then
     // on the invoice is only looked up, never submitted again, until its PDF is ready.
     {"AcceptedAndThePdfLateIsSubmittedOnceMoreAtMost",
      {kAcceptedAnswerLostPdfNotReady,
-      {.faults = {{"GetInvoiceRequest", "pdf-ready-after=3600"}},
-       .exit_status = 3,
-       .status = kRejectedStatus,
-       .note = kRefusedAfterOpenNote},
-      {.faults = {{"GetInvoiceRequest", "pdf-ready-after=3600"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kDisputedNote},
-      {.faults = {{"GetInvoiceRequest", "pdf-ready-after=3600"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kDisputedNote},
-      {.status = kSentStatus, .note = kSentEarlierNote},
+      KeptOpen(kPdfNotReady, kRefusedAfterOpenNote, kRejectedStatus),
+      KeptOpen(kPdfNotReady, kDisputedNote),
+      KeptOpen(kPdfNotReady, kDisputedNote),
+      kSentEarlier,
       kNothingLeft},
      {"accepted", "refused:11103"},
-     {"submission-started", "answer-lost", "outcome-unknown", "not-found", "submission-started", "rejected",
-      "recovered", "pdf-stored", "document-deleted"}},
+     ThenRecovered({"submission-started", "answer-lost", "outcome-unknown", "not-found", "submission-started",
+                    "rejected"})},
     // The integrator dates the acceptance a day after the sender's day (clock or zone skew
     // near midnight): the look-up's window reaches it.
     {"AcceptedOnTheIntegratorsNextDay",
-     {{.faults = {{"SendInvoiceRequest", "accept-then-close|acceptance-day-offset=1"},
-                  {"GetInvoiceRequest", "pdf-ready-after=3600"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kOutcomeUnknownNote},
-      {.status = kSentStatus, .note = kSentEarlierNote},
+     {KeptOpen({{"SendInvoiceRequest", "accept-then-close|acceptance-day-offset=1"}, kPdfNotReady.front()},
+               kOutcomeUnknownNote),
+      kSentEarlier,
       kNothingLeft},
      {"accepted"},
-     {"submission-started", "answer-lost", "outcome-unknown", "recovered", "pdf-stored", "document-deleted"}},
+     ThenRecovered(kLostEvents)},
     // A look-up that gets a fault of another kind than "not found" (no session, a server
     // error, a login refused) proves nothing: nothing is submitted until one finds it.
     {"ALookUpFaultIsNoNotFound",
      {kAcceptedAnswerLostPdfNotReady,
-      {.faults = {{"GetInvoiceRequest", "fault=10011"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kLookupUnansweredNote},
-      {.faults = {{"GetInvoiceRequest", "fault-no-code"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kOutcomeStillOpenNote},
-      {.faults = {{"LoginRequest", "fault=2005"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kLookupUnansweredNote},
-      {.status = kSentStatus, .note = kSentEarlierNote},
+      KeptOpen({{"GetInvoiceRequest", "fault=10011"}}, kLookupUnansweredNote),
+      KeptOpen({{"GetInvoiceRequest", "fault-no-code"}}, kOutcomeStillOpenNote),
+      KeptOpen({{"LoginRequest", "fault=2005"}}, kLookupUnansweredNote),
+      kSentEarlier,
       kNothingLeft},
      {"accepted"},
-     {"submission-started", "answer-lost", "outcome-unknown", "recovered", "pdf-stored", "document-deleted"}},
+     ThenRecovered(kLostEvents)},
     // While the invoice's outcome is open, the receiver file names another invoice the
     // integrator holds: its PDF is not this invoice's, so nothing is stored or deleted; once
     // the number is right again, the look-up does not find the invoice and it goes once.
@@ -179,10 +171,10 @@ inline const Sequence kSequences[] = {
         start.document = Document{std::string("\n      ") + kOnceUuid + "\n    ", kOnceNumber};
         return start;
       }(),
-      {.status = kSentStatus, .note = kSentEarlierNote},
+      kSentEarlier,
       kNothingLeft},
      {"accepted"},
-     {"submission-started", "answer-lost", "outcome-unknown", "recovered", "pdf-stored", "document-deleted"}},
+     ThenRecovered(kLostEvents)},
     // Without an invoice number nothing goes out: there would be no PDF to find.
     {"AnEmptyInvoiceNumberSendsNothing",
      {{.receiver_number = "",
@@ -196,29 +188,18 @@ inline const Sequence kSequences[] = {
     // Content that is no PDF ends nobody's life: nothing is stored or deleted, and the
     // acceptance keeps the invoice from going again.
     {"ContentThatIsNoPdfDeletesNothing",
-     {{.faults = {{"GetInvoiceRequest", "not-pdf"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kNotAPdfNote},
-      {.faults = {{"GetInvoiceRequest", "not-pdf"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kAcceptedWithoutPdfNote},
-      {.status = kSentStatus, .note = kSentEarlierNote},
+     {KeptOpen({{"GetInvoiceRequest", "not-pdf"}}, kNotAPdfNote),
+      KeptOpen({{"GetInvoiceRequest", "not-pdf"}}, kAcceptedWithoutPdfNote),
+      kSentEarlier,
       kNothingLeft},
      {"accepted"},
-     {"submission-started", "accepted", "recovered", "pdf-stored", "document-deleted"}},
+     ThenRecovered({"submission-started", "accepted"})},
     // The retrieval right after the acceptance answers the PDF of another invoice: stored
     // nowhere; the next start finds the right one.
     {"TheFirstRetrievalOfAnotherInvoiceStoresNothing",
-     {{.faults = {{"GetInvoiceRequest", "other-invoice"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kAcceptedPdfPendingNote},
-      {.status = kSentStatus, .note = kSentEarlierNote},
-      kNothingLeft},
+     {KeptOpen({{"GetInvoiceRequest", "other-invoice"}}, kAcceptedPdfPendingNote), kSentEarlier, kNothingLeft},
      {"accepted"},
-     {"submission-started", "accepted", "recovered", "pdf-stored", "document-deleted"}},
+     ThenRecovered({"submission-started", "accepted"})},
     // While the outcome is open, the point of sale rewrites the document with a new UUID and
     // the same number: the integrator holds the number, so the new UUID never goes.
     {"ARewrittenDocumentWaitsForItsNumber",
@@ -227,9 +208,9 @@ inline const Sequence kSequences[] = {
        .exit_status = 3,
        .status = kRunFailedStatus,
        .note = SameNumberOpenNote(kOnceNumber, kOnceUuid)},
-      {.exit_status = 3, .status = kRunFailedStatus, .note = SameNumberOpenNote(kOnceNumber, kOnceUuid)}},
+      KeptOpen({}, SameNumberOpenNote(kOnceNumber, kOnceUuid))},
      {"accepted"},
-     {"submission-started", "answer-lost", "outcome-unknown"},
+     kLostEvents,
      false},
     // The same, when the first request never reached the integrator: the number's look-up
     // finds nothing, and the rewritten document goes.
@@ -248,15 +229,12 @@ inline const Sequence kSequences[] = {
     // Accepted, and its PDF not ready: the next start looks it up, fails while it is not
     // there, never submits it again, and finishes it once the PDF is ready.
     {"AcceptedAndThePdfNotReadyIsNeverSubmittedAgain",
-     {{.faults = {{"GetInvoiceRequest", "pdf-ready-after=3600"}}, .exit_status = 3, .status = kRunFailedStatus},
-      {.faults = {{"GetInvoiceRequest", "pdf-ready-after=3600"}},
-       .exit_status = 3,
-       .status = kRunFailedStatus,
-       .note = kAcceptedWithoutPdfNote},
-      {.status = kSentStatus, .note = kSentEarlierNote},
+     {KeptOpen(kPdfNotReady, kAcceptedPdfPendingNote),
+      KeptOpen(kPdfNotReady, kAcceptedWithoutPdfNote),
+      kSentEarlier,
       kNothingLeft},
      {"accepted"},
-     {"submission-started", "accepted", "recovered", "pdf-stored", "document-deleted"}},
+     ThenRecovered({"submission-started", "accepted"})},
     // A rejection with nothing open before it stays retryable.
     {"RejectedThenAccepted",
      {{.faults = {{"SendInvoiceRequest", "fault=10005"}}, .exit_status = 1, .status = kRejectedStatus},
