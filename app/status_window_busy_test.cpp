@@ -65,7 +65,7 @@ class BusyWindowTest : public ::testing::Test {
   std::unique_ptr<TFrmDAzizud> MakeWindow(TFrmDAzizud::SendRunHook run) {
     auto window = std::make_unique<TFrmDAzizud>(WorkingFolder(folder_.Path()), std::move(run),
                                                 [](QWidget&, const std::string& message) { ADD_FAILURE() << message; });
-    Timer(*window).setInterval(1);
+    window->SetStartTimerInterval(1);
     return window;
   }
   static QTimer& Timer(TFrmDAzizud& window) { return *window.findChild<QTimer*>(QStringLiteral("Timer2")); }
@@ -168,22 +168,25 @@ TEST_F(BusyWindowTest, TheErrorBoxTakesNoKeystrokesWhileTheRunIsBusy) {
   EXPECT_EQ(window->ErrorText(), "first\nsecond!");
 }
 
-TEST_F(BusyWindowTest, ACloseRequestDuringTheRunClosesTheWindowOnceTheRunHasEnded) {
+TEST_F(BusyWindowTest, ACloseRequestDuringTheRunStopsItAndClosesTheWindowOnceTheRunHasEnded) {
   TFrmDAzizud* shown = nullptr;
+  StopSwitch stop;
   auto window = MakeWindow([&](TFrmDAzizud& display) {
     display.StopStartTimer();
     HoldRunWhile(display, [&] {
       EXPECT_FALSE(shown->close());
       EXPECT_TRUE(shown->isVisible());
+      EXPECT_TRUE(stop.Requested());  // the exchange in progress ends
     });
     display.EnableBar();
     display.SetBarCaption("TAMAM");
     ++runs_;
   });
   shown = window.get();
+  window->SetStopSwitch(&stop);
   ShowAndRun(*window);
   EXPECT_EQ(runs_, 1);
-  EXPECT_EQ(window->BarCaption(), "TAMAM");  // the run was not cut short
+  EXPECT_EQ(window->BarCaption(), "TAMAM");  // the run ended through its own last steps
   EXPECT_FALSE(window->isVisible());
 }
 
@@ -217,11 +220,12 @@ TEST_F(BusyWindowTest, DisplayCallsFromTheRunTakeEffectInTheRunsOrder) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(BusyWindowTest, AFailureThatEscapesTheRunComesOutOfTheTickOnTheWindowsThread) {
+TEST_F(BusyWindowTest, AFailureThatEscapesTheRunOnItsThreadEndsOnALineOfTheErrorBox) {
   auto window = MakeWindow([](TFrmDAzizud&) { throw std::runtime_error("escaped"); });
   window->FormShow();
-  EXPECT_THROW(window->Btn_TestClick(), std::runtime_error);
+  EXPECT_NO_THROW(window->Btn_TestClick());
   EXPECT_FALSE(window->RunBusy());
+  EXPECT_EQ(window->ErrorText(), "escaped\n");
 }
 
 // A stop request that came before the run made its transport still ends the run's first
