@@ -31,6 +31,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_lines.h"
 #include "tests/support/wait_for_file.h"
+#include "window_model/display_scripts.h"
 
 namespace dazizud {
 namespace {
@@ -100,11 +101,7 @@ TEST_F(BusyWindowTest, KeepsPaintingWhileTheRunIsBusyAndTakesNoClickUntilItEnds)
   bool looked = false;
   TFrmDAzizud* shown = nullptr;
   auto window = MakeWindow([&](TFrmDAzizud& display) {
-    display.StopStartTimer();
-    display.BusyCursorOn();
-    display.SetStatus("Gönderim Başarılı.");
-    display.EnableBar();
-    display.SetBarCaption("TAMAM");
+    display_scripts::ShowOutcomeWhileBusy(display);
     HoldRunWhile(display, [&] {
       looked = true;
       EXPECT_TRUE(shown->RunBusy());
@@ -191,29 +188,16 @@ TEST_F(BusyWindowTest, ACloseRequestDuringTheRunStopsItAndClosesTheWindowOnceThe
 }
 
 TEST_F(BusyWindowTest, DisplayCallsFromTheRunTakeEffectInTheRunsOrder) {
-  const std::string buffer = std::string("JVBERi0x\r\nLjQK\n ş\0x", 20);
   std::string buffer_back;
   auto window = MakeWindow([&](TFrmDAzizud& display) {
-    display.StopStartTimer();
-    display.BusyCursorOn();
-    display.SetStatus("Kullanıcı bulunamadı.");
-    display.SetErrorText("D");
-    display.AppendErrorLine("");
-    display.AppendErrorLine("R");
-    display.StoreBufferText(buffer);
-    buffer_back = display.BufferText();
-    display.StopTimer1();
-    display.EnableBar();
-    display.SetBarCaption("TAMAM");
-    display.SetStatus("Gönderim başarılı. Dosya indirildi.");
-    display.BusyCursorOff();
+    buffer_back = display_scripts::CallEveryOperation(display);
     ++runs_;
   });
   ShowAndRun(*window);
   EXPECT_EQ(runs_, 1);
-  EXPECT_EQ(buffer_back, buffer);
-  EXPECT_EQ(window->ErrorText(), "D\nR\n");
-  EXPECT_EQ(window->StatusText(), "Gönderim başarılı. Dosya indirildi.");
+  EXPECT_EQ(buffer_back, display_scripts::OddBufferText());
+  EXPECT_EQ(window->ErrorText(), display_scripts::kFinalErrorText);
+  EXPECT_EQ(window->StatusText(), display_scripts::kFinalStatus);
   EXPECT_TRUE(window->BarEnabled());
   EXPECT_EQ(window->BarCaption(), "TAMAM");
   EXPECT_FALSE(window->StartTimerActive());

@@ -12,6 +12,7 @@
 #include "base/errors.h"
 #include "run/sender_settings.h"
 #include "tests/support/temp_dir.h"
+#include "window_model/display_scripts.h"
 
 namespace dazizud {
 namespace {
@@ -320,7 +321,6 @@ TEST_F(StatusWindowModelTest, TheSessionsComingEndStopsOnlyABusyRun) {
 }
 
 TEST_F(StatusWindowModelTest, DisplayOperationsFromTheRunChangeTheWindowOnItsThread) {
-  const std::string buffer = std::string("JVBERi0x\r\nLjQK\n ş\0x", 20);
   std::string buffer_back;
   std::vector<bool> busy_pointer;
   RecordingWindow* shown = nullptr;
@@ -335,33 +335,26 @@ TEST_F(StatusWindowModelTest, DisplayOperationsFromTheRunChangeTheWindowOnItsThr
     busy_pointer.push_back(shown->busy_pointer);
     display.BusyCursorOff();
     busy_pointer.push_back(shown->busy_pointer);  // still on: one more to come
-    display.SetStatus("Kullanıcı bulunamadı.");
-    display.SetErrorText("D");
-    display.AppendErrorLine("");
-    display.AppendErrorLine("R");
-    display.StoreBufferText(buffer);
-    buffer_back = display.BufferText();
-    display.EnableBar();
-    display.SetBarCaption("TAMAM");
-    display.SetStatus("Gönderim başarılı. Dosya indirildi.");
+    buffer_back = display_scripts::CallEveryOperation(display);  // one more on, then off
+    busy_pointer.push_back(shown->busy_pointer);
     display.BusyCursorOff();
     busy_pointer.push_back(shown->busy_pointer);
   });
   shown = window.get();
   window->FinishRun();
-  EXPECT_EQ(busy_pointer, (std::vector<bool>{false, true, true, false}));
+  EXPECT_EQ(busy_pointer, (std::vector<bool>{false, true, true, true, false}));
   EXPECT_FALSE(window->BusyCursorShown());
   EXPECT_FALSE(window->StartTimerActive());
   EXPECT_FALSE(window->Timer1Enabled());
-  EXPECT_EQ(window->StatusText(), "Gönderim başarılı. Dosya indirildi.");
-  EXPECT_EQ(window->shown_status, "Gönderim başarılı. Dosya indirildi.");
-  EXPECT_EQ(window->ErrorText(), "D\nR\n");
+  EXPECT_EQ(window->StatusText(), display_scripts::kFinalStatus);
+  EXPECT_EQ(window->shown_status, display_scripts::kFinalStatus);
+  EXPECT_EQ(window->ErrorText(), display_scripts::kFinalErrorText);
   EXPECT_TRUE(window->BarEnabled());
   EXPECT_TRUE(window->shown_bar_enabled);
   EXPECT_EQ(window->BarCaption(), "TAMAM");
   EXPECT_EQ(window->shown_caption, "TAMAM");
-  EXPECT_EQ(buffer_back, buffer);
-  EXPECT_EQ(window->BufferText(), buffer);
+  EXPECT_EQ(buffer_back, display_scripts::OddBufferText());
+  EXPECT_EQ(window->BufferText(), display_scripts::OddBufferText());
   EXPECT_FALSE(window->painted_off_the_window_thread);
 }
 
