@@ -34,8 +34,8 @@ enum ElementId { kPanel7 = 1, kImgFirma, kDurumMesaji, kReLog1, kPnlUygula, kBtn
 
 HFONT Tahoma(const layout::Font& font, BYTE charset = DEFAULT_CHARSET) {
   // A negative height asks for the character height (the cell less its internal leading).
-  return CreateFontW(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+  return CreateFontW(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, charset,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
 }
 
 // The classes hold nothing of one window (no brush, no icon): a later window of the same

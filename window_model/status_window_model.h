@@ -160,8 +160,7 @@ class StatusWindowModel : public Display {
   virtual void CloseWindow() = 0;
   // Shows an error that escaped an event handler; returns when the user has seen it.
   virtual void ReportError(const std::string& message) = 0;
-  // Runs call on the window's thread and returns when it has run there; an exception call
-  // raises comes out here.
+  // Runs call on the window's thread and returns when it has run there.
   virtual void OnWindowThread(const std::function<void()>& call) = 0;
 
  private:
