@@ -73,16 +73,16 @@ TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SendRunHook send_run, ErrorReport
   Fill(*this, Colour(layout::kWindowColour));
   BuildElements();
 
-  Timer1.setObjectName(QStringLiteral("Timer1"));
-  Timer1.setInterval(Timer1Interval());  // never started: it has no tick handler
-  Timer2.setObjectName(QStringLiteral("Timer2"));
-  Timer2.setInterval(StartTimerInterval());
-  Timer2.setSingleShot(true);
+  timer1_.setObjectName(QStringLiteral("Timer1"));
+  timer1_.setInterval(Timer1Interval());  // never started: it has no tick handler
+  start_timer_.setObjectName(QStringLiteral("Timer2"));
+  start_timer_.setInterval(StartTimerInterval());
+  start_timer_.setSingleShot(true);
   // The run starts when the interval has passed or later, never earlier: the default coarse
   // timer may fire up to 5 % (150 ms) before its interval ends.
-  Timer2.setTimerType(Qt::PreciseTimer);
-  connect(&Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
-  connect(pnlUygula, &BottomBar::clicked, this, [this] { pnlUygulaClick(); });
+  start_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&start_timer_, &QTimer::timeout, this, [this] { Timer2Timer(); });
+  connect(bottom_bar_, &BottomBar::clicked, this, [this] { pnlUygulaClick(); });
 }
 
 TFrmDAzizud::~TFrmDAzizud() {
@@ -90,46 +90,46 @@ TFrmDAzizud::~TFrmDAzizud() {
 }
 
 void TFrmDAzizud::BuildElements() {
-  Panel7 = new QWidget(this);
-  Panel7->setObjectName(QStringLiteral("Panel7"));
-  Panel7->setGeometry(Place(layout::kHeaderBar));
-  Fill(*Panel7, Colour(layout::kHeaderColour));
+  header_bar_ = new QWidget(this);
+  header_bar_->setObjectName(QStringLiteral("Panel7"));
+  header_bar_->setGeometry(Place(layout::kHeaderBar));
+  Fill(*header_bar_, Colour(layout::kHeaderColour));
 
-  imgFirma = new LogoView(Panel7, layout::kLogoHeight);
-  imgFirma->setObjectName(QStringLiteral("imgFirma"));
-  imgFirma->SetPicture(BuiltInLogo());
+  logo_view_ = new LogoView(header_bar_, layout::kLogoHeight);
+  logo_view_->setObjectName(QStringLiteral("imgFirma"));
+  logo_view_->SetPicture(BuiltInLogo());
 
-  DurumMesaji = new StatusLabel(this);
-  DurumMesaji->setObjectName(QStringLiteral("DurumMesaji"));
-  DurumMesaji->setGeometry(Place(layout::kStatusLabel));
+  status_label_ = new StatusLabel(this);
+  status_label_->setObjectName(QStringLiteral("DurumMesaji"));
+  status_label_->setGeometry(Place(layout::kStatusLabel));
 
   {
     // The box lays its empty text out while it is made, in the application's font: with the
     // window's font in place for that moment, the desktop's face is never loaded at start-up.
     const ApplicationFontScope window_font(FontOf(layout::kErrorBoxFont));
-    RE_Log1 = new QPlainTextEdit(this);
+    error_box_ = new QPlainTextEdit(this);
   }
-  RE_Log1->setObjectName(QStringLiteral("RE_Log1"));
-  RE_Log1->setGeometry(Place(layout::kErrorBox));
-  RE_Log1->setFont(FontOf(layout::kErrorBoxFont));
-  RE_Log1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  RE_Log1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  RE_Log1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  RE_Log1->setTabChangesFocus(true);
-  QPalette box = RE_Log1->palette();
+  error_box_->setObjectName(QStringLiteral("RE_Log1"));
+  error_box_->setGeometry(Place(layout::kErrorBox));
+  error_box_->setFont(FontOf(layout::kErrorBoxFont));
+  error_box_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  error_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  error_box_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  error_box_->setTabChangesFocus(true);
+  QPalette box = error_box_->palette();
   box.setColor(QPalette::Base, Colour(layout::kBoxColour));
   box.setColor(QPalette::Text, Colour(layout::kBoxTextColour));
-  RE_Log1->setPalette(box);
-  RE_Log1->setFocus();
+  error_box_->setPalette(box);
+  error_box_->setFocus();
 
-  pnlUygula = new BottomBar(this);
-  pnlUygula->setObjectName(QStringLiteral("pnlUygula"));
-  pnlUygula->setGeometry(Place(layout::kBottomBar));
+  bottom_bar_ = new BottomBar(this);
+  bottom_bar_->setObjectName(QStringLiteral("pnlUygula"));
+  bottom_bar_->setGeometry(Place(layout::kBottomBar));
 
   // It carries the run's handler but is never shown, so it can never be clicked.
-  Btn_Test = new QWidget(this);
-  Btn_Test->setObjectName(QStringLiteral("Btn_Test"));
-  Btn_Test->hide();
+  hidden_run_button_ = new QWidget(this);
+  hidden_run_button_->setObjectName(QStringLiteral("Btn_Test"));
+  hidden_run_button_->hide();
 }
 
 void TFrmDAzizud::ShowPlaced() {
@@ -139,9 +139,9 @@ void TFrmDAzizud::ShowPlaced() {
   activateWindow();
 }
 
-void TFrmDAzizud::ShowDealerLogo(const std::string& path) { imgFirma->SetPicture(LoadLogoFile(path)); }
+void TFrmDAzizud::ShowDealerLogo(const std::string& path) { logo_view_->SetPicture(LoadLogoFile(path)); }
 
-void TFrmDAzizud::ArmStartTimer(int milliseconds) { Timer2.start(milliseconds); }
+void TFrmDAzizud::ArmStartTimer(int milliseconds) { start_timer_.start(milliseconds); }
 
 void TFrmDAzizud::StartRun(std::function<void()> work) {
   RunBesideEvents(work);
@@ -150,7 +150,7 @@ void TFrmDAzizud::StartRun(std::function<void()> work) {
 
 void TFrmDAzizud::LockErrorBox(bool locked) {
   // Read-only still lets the user select and copy.
-  RE_Log1->setReadOnly(locked);
+  error_box_->setReadOnly(locked);
 }
 
 void TFrmDAzizud::closeEvent(QCloseEvent* event) {
@@ -163,15 +163,15 @@ void TFrmDAzizud::closeEvent(QCloseEvent* event) {
 
 void TFrmDAzizud::OnWindowThread(const std::function<void()>& call) { CallOnThreadOf(*this, call); }
 
-void TFrmDAzizud::ShowStatus(const std::string& text) { DurumMesaji->SetText(FromUtf8(text)); }
+void TFrmDAzizud::ShowStatus(const std::string& text) { status_label_->SetText(FromUtf8(text)); }
 
-void TFrmDAzizud::ShowErrorText(const std::string& text) { RE_Log1->setPlainText(FromUtf8(text)); }
+void TFrmDAzizud::ShowErrorText(const std::string& text) { error_box_->setPlainText(FromUtf8(text)); }
 
-std::string TFrmDAzizud::ErrorBoxText() const { return RE_Log1->toPlainText().toStdString(); }
+std::string TFrmDAzizud::ErrorBoxText() const { return error_box_->toPlainText().toStdString(); }
 
-void TFrmDAzizud::ShowBarEnabled(bool enabled) { pnlUygula->setEnabled(enabled); }
+void TFrmDAzizud::ShowBarEnabled(bool enabled) { bottom_bar_->setEnabled(enabled); }
 
-void TFrmDAzizud::ShowBarCaption(const std::string& caption) { pnlUygula->SetCaption(FromUtf8(caption)); }
+void TFrmDAzizud::ShowBarCaption(const std::string& caption) { bottom_bar_->SetCaption(FromUtf8(caption)); }
 
 void TFrmDAzizud::ShowBusyCursor(bool on) {
   if (on) {

@@ -50,7 +50,7 @@ class TFrmDAzizud : public QWidget, public StatusWindowModel {
   void ShowPlaced() override;
   void LockErrorBox(bool locked) override;
   void ArmStartTimer(int milliseconds) override;
-  void DisarmStartTimer() override { Timer2.stop(); }
+  void DisarmStartTimer() override { start_timer_.stop(); }
   void StartRun(std::function<void()> work) override;
   void CloseWindow() override { close(); }
   void ReportError(const std::string& message) override { reporter_(*this, message); }
@@ -61,14 +61,15 @@ class TFrmDAzizud : public QWidget, public StatusWindowModel {
 
   ErrorReporter reporter_;
 
-  QWidget* Panel7 = nullptr;
-  LogoView* imgFirma = nullptr;
-  StatusLabel* DurumMesaji = nullptr;
-  QPlainTextEdit* RE_Log1 = nullptr;
-  BottomBar* pnlUygula = nullptr;
-  QWidget* Btn_Test = nullptr;
-  QTimer Timer1{this};  // children, so the tests find them by name
-  QTimer Timer2{this};
+  QWidget* header_bar_ = nullptr;  // Panel7
+  LogoView* logo_view_ = nullptr;  // imgFirma
+  StatusLabel* status_label_ = nullptr;  // DurumMesaji
+  QPlainTextEdit* error_box_ = nullptr;  // RE_Log1
+  BottomBar* bottom_bar_ = nullptr;  // pnlUygula
+  QWidget* hidden_run_button_ = nullptr;  // Btn_Test
+  // Children, so the tests find them by their names, Timer1 and Timer2.
+  QTimer timer1_{this};
+  QTimer start_timer_{this};
 };
 
 }  // namespace dazizud

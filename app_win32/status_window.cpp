@@ -21,7 +21,7 @@ namespace layout = window_layout;
 
 constexpr COLORREF ColorRef(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
-constexpr UINT_PTR kTimer2Id = 2;
+constexpr UINT_PTR kStartTimerId = 2;
 // A Display call carried from the run's thread; lparam points at the std::function.
 constexpr UINT kInvokeMessage = WM_APP + 1;
 constexpr UINT kRunEndedMessage = WM_APP + 2;
@@ -30,7 +30,9 @@ constexpr wchar_t kElementClass[] = L"TFrmDAzizudElement";
 // The status label's layout: wrapped at word boundaries, centred, tabs expanded, "&" shown.
 constexpr UINT kStatusFormat = DT_WORDBREAK | DT_CENTER | DT_EXPANDTABS | DT_NOPREFIX;
 
-enum ElementId { kPanel7 = 1, kImgFirma, kDurumMesaji, kReLog1, kPnlUygula, kBtnTest };
+// The elements' control ids, in the order Panel7, imgFirma, DurumMesaji, RE_Log1, pnlUygula,
+// Btn_Test: other programs find the status label, the error box and the bar by them.
+enum ElementId { kHeaderBarId = 1, kLogoId, kStatusLabelId, kErrorBoxId, kBottomBarId, kHiddenRunButtonId };
 
 HFONT Tahoma(const layout::Font& font, BYTE charset = DEFAULT_CHARSET) {
   // A negative height asks for the character height (the cell less its internal leading).
@@ -111,32 +113,32 @@ void TFrmDAzizud::BuildElements() {
                                   r.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
     return handle;
   };
-  Panel7 = element(hwnd_, kPanel7, layout::kHeaderBar, WS_VISIBLE | WS_CLIPCHILDREN);
-  imgFirma = element(Panel7, kImgFirma, {0, 0, 0, layout::kLogoHeight});
-  DurumMesaji = element(hwnd_, kDurumMesaji, layout::kStatusLabel);
-  pnlUygula = element(hwnd_, kPnlUygula, layout::kBottomBar);
+  header_bar_ = element(hwnd_, kHeaderBarId, layout::kHeaderBar, WS_VISIBLE | WS_CLIPCHILDREN);
+  logo_view_ = element(header_bar_, kLogoId, {0, 0, 0, layout::kLogoHeight});
+  status_label_ = element(hwnd_, kStatusLabelId, layout::kStatusLabel);
+  bottom_bar_ = element(hwnd_, kBottomBarId, layout::kBottomBar);
   // It carries the run's handler but is never shown, so it can never be clicked.
-  Btn_Test = element(hwnd_, kBtnTest, {0, 0, 0, 0}, 0);
+  hidden_run_button_ = element(hwnd_, kHiddenRunButtonId, {0, 0, 0, 0}, 0);
 
   // Multi-line, wrapping at word boundaries (no horizontal scrolling), without scroll bars,
   // editable like the box has always been; the text is never read back by the program.
   const layout::Rectangle& box = layout::kErrorBox;
-  RE_Log1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+  error_box_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_LEFT, box.x, box.y,
-                            box.width, box.height, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kReLog1)),
+                            box.width, box.height, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kErrorBoxId)),
                             instance, nullptr);
-  SendMessageW(RE_Log1, WM_SETFONT, reinterpret_cast<WPARAM>(box_font_), FALSE);
-  SendMessageW(RE_Log1, EM_SETLIMITTEXT, 0, 0);  // answers can be long: no 32 K cap
+  SendMessageW(error_box_, WM_SETFONT, reinterpret_cast<WPARAM>(box_font_), FALSE);
+  SendMessageW(error_box_, EM_SETLIMITTEXT, 0, 0);  // answers can be long: no 32 K cap
 }
 
 HWND TFrmDAzizud::Element(std::string_view name) const {
   if (hwnd_ == nullptr) return nullptr;
-  if (name == "Panel7") return Panel7;
-  if (name == "imgFirma") return imgFirma;
-  if (name == "DurumMesaji") return DurumMesaji;
-  if (name == "RE_Log1") return RE_Log1;
-  if (name == "pnlUygula") return pnlUygula;
-  if (name == "Btn_Test") return Btn_Test;
+  if (name == "Panel7") return header_bar_;
+  if (name == "imgFirma") return logo_view_;
+  if (name == "DurumMesaji") return status_label_;
+  if (name == "RE_Log1") return error_box_;
+  if (name == "pnlUygula") return bottom_bar_;
+  if (name == "Btn_Test") return hidden_run_button_;
   return nullptr;
 }
 
@@ -145,8 +147,8 @@ void TFrmDAzizud::SetLogo(const Picture& picture, bool built_in) {
   // squeezed (or stretched) to that height and blended over the header colour once, here.
   logo_ = OverColour(Scaled(picture, picture.width, layout::kLogoHeight), layout::kHeaderColour);
   built_in_logo_ = built_in;
-  SetWindowPos(imgFirma, nullptr, 0, 0, picture.width, layout::kLogoHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-  InvalidateRect(imgFirma, nullptr, FALSE);
+  SetWindowPos(logo_view_, nullptr, 0, 0, picture.width, layout::kLogoHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(logo_view_, nullptr, FALSE);
 }
 
 void TFrmDAzizud::ShowDealerLogo(const std::string& path) { SetLogo(LoadLogoFile(path), false); }
@@ -154,7 +156,7 @@ void TFrmDAzizud::ShowDealerLogo(const std::string& path) { SetLogo(LoadLogoFile
 void TFrmDAzizud::ShowBarEnabled(bool enabled) {
   bar_pressed_ = false;
   // A disabled child gets no mouse input: its clicks and pointer fall to the window beneath.
-  EnableWindow(pnlUygula, enabled ? TRUE : FALSE);
+  EnableWindow(bottom_bar_, enabled ? TRUE : FALSE);
 }
 
 void TFrmDAzizud::ShowPlaced() {
@@ -167,31 +169,31 @@ void TFrmDAzizud::ShowPlaced() {
 }
 
 void TFrmDAzizud::ArmStartTimer(int milliseconds) {
-  if (SetTimer(hwnd_, kTimer2Id, static_cast<UINT>(milliseconds), nullptr) == 0) {
+  if (SetTimer(hwnd_, kStartTimerId, static_cast<UINT>(milliseconds), nullptr) == 0) {
     throw Error("Not enough timers available");
   }
   timer2_due_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
 }
 
 void TFrmDAzizud::DisarmStartTimer() {
-  if (hwnd_ != nullptr) KillTimer(hwnd_, kTimer2Id);
+  if (hwnd_ != nullptr) KillTimer(hwnd_, kStartTimerId);
 }
 
-void TFrmDAzizud::OnTimer2() {
+void TFrmDAzizud::OnStartTimerTick() {
   if (!StartTimerActive()) return;
   // The system's timer may come a little early by a finer clock: never start before the
   // interval has passed, wait for the rest instead.
   const auto now = std::chrono::steady_clock::now();
   if (now < timer2_due_) {
     const auto rest = std::chrono::ceil<std::chrono::milliseconds>(timer2_due_ - now).count();
-    SetTimer(hwnd_, kTimer2Id, static_cast<UINT>(rest), nullptr);
+    SetTimer(hwnd_, kStartTimerId, static_cast<UINT>(rest), nullptr);
     return;
   }
   Timer2Timer();
 }
 
 void TFrmDAzizud::LockErrorBox(bool locked) {
-  if (RE_Log1 != nullptr) SendMessageW(RE_Log1, EM_SETREADONLY, locked ? TRUE : FALSE, 0);
+  if (error_box_ != nullptr) SendMessageW(error_box_, EM_SETREADONLY, locked ? TRUE : FALSE, 0);
 }
 
 void TFrmDAzizud::StartRun(std::function<void()> work) {
@@ -243,29 +245,29 @@ void TFrmDAzizud::OnWindowThread(const std::function<void()>& call) {
 }
 
 void TFrmDAzizud::ShowStatus(const std::string& text) {
-  if (DurumMesaji == nullptr) return;
+  if (status_label_ == nullptr) return;
   // Also its window text, which screen readers and the program's own tests read.
-  SetWindowTextW(DurumMesaji, WideText(text).c_str());
-  InvalidateRect(DurumMesaji, nullptr, FALSE);
+  SetWindowTextW(status_label_, WideText(text).c_str());
+  InvalidateRect(status_label_, nullptr, FALSE);
 }
 
 void TFrmDAzizud::ShowErrorText(const std::string& text) {
   error_text_ = text;
-  if (RE_Log1 != nullptr) SetWindowTextW(RE_Log1, WithCrLf(WideText(text)).c_str());
+  if (error_box_ != nullptr) SetWindowTextW(error_box_, WithCrLf(WideText(text)).c_str());
 }
 
 std::string TFrmDAzizud::ErrorBoxText() const {
-  if (RE_Log1 == nullptr) return error_text_;
-  const int length = GetWindowTextLengthW(RE_Log1);
+  if (error_box_ == nullptr) return error_text_;
+  const int length = GetWindowTextLengthW(error_box_);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(RE_Log1, text.data(), length + 1)));
+  text.resize(static_cast<std::size_t>(GetWindowTextW(error_box_, text.data(), length + 1)));
   return Utf8Text(WithoutCrLf(text));
 }
 
 void TFrmDAzizud::ShowBarCaption(const std::string& caption) {
-  if (pnlUygula == nullptr) return;
-  SetWindowTextW(pnlUygula, WideText(caption).c_str());
-  InvalidateRect(pnlUygula, nullptr, FALSE);
+  if (bottom_bar_ == nullptr) return;
+  SetWindowTextW(bottom_bar_, WideText(caption).c_str());
+  InvalidateRect(bottom_bar_, nullptr, FALSE);
 }
 
 bool TFrmDAzizud::PointerOverWindow(HWND* under) const {
@@ -318,12 +320,12 @@ RECT TFrmDAzizud::StatusTextBlock() const {
 void TFrmDAzizud::PaintElement(HWND element, HDC dc) {
   RECT area{};
   GetClientRect(element, &area);
-  if (element == Panel7) {
+  if (element == header_bar_) {
     SetBkColor(dc, ColorRef(layout::kHeaderColour));
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
-  } else if (element == imgFirma) {
+  } else if (element == logo_view_) {
     DrawPicture(dc, logo_, 0, 0);
-  } else if (element == DurumMesaji) {
+  } else if (element == status_label_) {
     // No fill of its own: the window's grey shows behind the text.
     FillRect(dc, &area, grey_);
     if (StatusText().empty()) return;
@@ -334,7 +336,7 @@ void TFrmDAzizud::PaintElement(HWND element, HDC dc) {
     SetTextColor(dc, ColorRef(layout::kLabelTextColour));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &block, kStatusFormat);
     SelectObject(dc, old);
-  } else if (element == pnlUygula) {
+  } else if (element == bottom_bar_) {
     // Fixed colours whatever the state: a disabled bar looks exactly like an enabled one.
     SetBkColor(dc, ColorRef(layout::kBarColour));
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
@@ -374,7 +376,7 @@ LRESULT TFrmDAzizud::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       RunEnded();
       return 0;
     case WM_TIMER:
-      if (wparam == kTimer2Id) OnTimer2();
+      if (wparam == kStartTimerId) OnStartTimerTick();
       return 0;
     case WM_ERASEBKGND: {
       // Grey wherever no element covers the window.
@@ -387,7 +389,7 @@ LRESULT TFrmDAzizud::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return reinterpret_cast<LRESULT>(window_font_);
     case WM_SETFOCUS:
       // The error box is the only element that takes the focus.
-      if (RE_Log1 != nullptr) SetFocus(RE_Log1);
+      if (error_box_ != nullptr) SetFocus(error_box_);
       return 0;
     case WM_SETCURSOR:
       if (BusyCursorShown()) {
@@ -415,9 +417,9 @@ LRESULT TFrmDAzizud::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_DESTROY: {
       error_text_ = ErrorText();
-      KillTimer(hwnd_, kTimer2Id);
+      KillTimer(hwnd_, kStartTimerId);
       const bool ends_program = ends_program_on_destroy_;
-      Panel7 = imgFirma = DurumMesaji = RE_Log1 = pnlUygula = Btn_Test = nullptr;
+      header_bar_ = logo_view_ = status_label_ = error_box_ = bottom_bar_ = hidden_run_button_ = nullptr;
       if (ends_program) PostQuitMessage(0);
       return 0;
     }
@@ -456,26 +458,26 @@ LRESULT TFrmDAzizud::OnElementMessage(HWND element, UINT message, WPARAM wparam,
       PaintElement(element, reinterpret_cast<HDC>(wparam));
       return 0;
     case WM_GETFONT:
-      if (element == DurumMesaji) return reinterpret_cast<LRESULT>(status_font_);
-      if (element == pnlUygula) return reinterpret_cast<LRESULT>(bar_font_);
+      if (element == status_label_) return reinterpret_cast<LRESULT>(status_font_);
+      if (element == bottom_bar_) return reinterpret_cast<LRESULT>(bar_font_);
       return reinterpret_cast<LRESULT>(window_font_);
     case WM_SETCURSOR:
       // The window decides first (the busy pointer); then the enabled bar shows the hand.
       if (DefWindowProcW(element, message, wparam, lparam)) return TRUE;
-      if (element == pnlUygula && BarEnabled()) {
+      if (element == bottom_bar_ && BarEnabled()) {
         SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32649) /* IDC_HAND */));
         return TRUE;
       }
       return FALSE;
     case WM_LBUTTONDOWN:
-      if (element == pnlUygula) {
+      if (element == bottom_bar_) {
         bar_pressed_ = true;
         SetCapture(element);
         return 0;
       }
       break;
     case WM_LBUTTONUP:
-      if (element == pnlUygula) {
+      if (element == bottom_bar_) {
         const bool was_pressed = bar_pressed_;
         bar_pressed_ = false;
         if (GetCapture() == element) ReleaseCapture();

@@ -80,7 +80,7 @@ class TFrmDAzizud : public StatusWindowModel {
   void BuildElements();
   void PaintElement(HWND element, HDC dc);
   void SetLogo(const Picture& picture, bool built_in);
-  void OnTimer2();
+  void OnStartTimerTick();
   // Processes messages until the run has ended (a quit message is kept for the outer loop).
   void WaitForRun();
   void EndOfSession();
@@ -90,12 +90,12 @@ class TFrmDAzizud : public StatusWindowModel {
   DWORD ui_thread_ = 0;
 
   HWND hwnd_ = nullptr;
-  HWND Panel7 = nullptr;
-  HWND imgFirma = nullptr;
-  HWND DurumMesaji = nullptr;
-  HWND RE_Log1 = nullptr;
-  HWND pnlUygula = nullptr;
-  HWND Btn_Test = nullptr;
+  HWND header_bar_ = nullptr;  // Panel7
+  HWND logo_view_ = nullptr;  // imgFirma
+  HWND status_label_ = nullptr;  // DurumMesaji
+  HWND error_box_ = nullptr;  // RE_Log1
+  HWND bottom_bar_ = nullptr;  // pnlUygula
+  HWND hidden_run_button_ = nullptr;  // Btn_Test
   HFONT window_font_ = nullptr;
   HFONT status_font_ = nullptr;
   HFONT box_font_ = nullptr;
