@@ -64,7 +64,12 @@ void StatusWindowModel::RunOnWorker() {
   } catch (...) {
     failure = "Unknown error";
   }
-  if (!failure.empty()) AppendErrorLine(failure);
+  if (failure.empty()) return;
+  try {
+    AppendErrorLine(failure);
+  } catch (...) {
+    // The window could not take the line either: the run has ended all the same.
+  }
 }
 
 void StatusWindowModel::RunEnded() {
