@@ -9,7 +9,7 @@
 namespace dazizud {
 
 BottomBar::BottomBar(QWidget* parent) : QWidget(parent) {
-  setFont(WindowFont(15, true));
+  setFont(WindowFont(window_layout::kBarFont.pixels, window_layout::kBarFont.bold));
   ApplyPointer();
 }
 
@@ -21,8 +21,8 @@ void BottomBar::SetCaption(const QString& caption) {
 void BottomBar::paintEvent(QPaintEvent*) {
   // Fixed colours instead of the palette: the palette's disabled group would grey the bar.
   QPainter painter(this);
-  painter.fillRect(rect(), QColor(0x06, 0xAA, 0x40));
-  painter.setPen(Qt::white);
+  painter.fillRect(rect(), QColor::fromRgb(window_layout::kBarColour));
+  painter.setPen(QColor::fromRgb(window_layout::kLabelTextColour));
   const WrappedText line(caption_, font(), width(), false);
   line.Draw(painter, QPoint(0, (height() - line.Height()) / 2));
 }

@@ -5,10 +5,12 @@
 #include <QFont>
 #include <QRawFont>
 
+#include "window_model/window_layout.h"
+
 namespace dazizud {
 
 // The pixel size of the window's default font, and of its error box.
-inline constexpr int kWindowFontPixels = 11;
+inline constexpr int kWindowFontPixels = window_layout::kWindowFont.pixels;
 
 // Where fonts-wine installs Tahoma's two faces.
 inline constexpr const char* kTahomaRegularFile = "/usr/share/wine/fonts/tahoma.ttf";

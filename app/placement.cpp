@@ -1,15 +1,19 @@
 #include "app/placement.h"
 
-#include <algorithm>
+#include <QScreen>
+
+#include "window_model/start_position.h"
 
 namespace dazizud {
+namespace {
 
-QPoint StartPosition(const QRect& work_area, const QRect& virtual_desktop, const QSize& window) {
-  // Only the work area's size counts, not its origin: the window has always been centred
-  // this way, and a taskbar at the left or top shifts it by the taskbar's width.
-  const int x = (work_area.width() - window.width()) / 2;
-  const int y = (work_area.height() - window.height()) / 2;
-  return QPoint(std::max(x, virtual_desktop.left()), std::max(y, virtual_desktop.top()));
+window_layout::Rectangle FromQt(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+}  // namespace
+
+QPoint StartPositionOn(const QScreen& screen) {
+  const ScreenPoint at = StartPosition(FromQt(screen.availableGeometry()), FromQt(screen.virtualGeometry()));
+  return QPoint(at.x, at.y);
 }
 
 }  // namespace dazizud

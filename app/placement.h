@@ -1,15 +1,14 @@
-// Where the status window first appears.
+// Where the status window first appears on a Qt screen.
 #pragma once
 
 #include <QPoint>
-#include <QRect>
-#include <QSize>
+
+class QScreen;
 
 namespace dazizud {
 
-// x = (work-area width - window width) / 2 and y = (work-area height - window height) / 2,
-// truncated toward zero and taken as screen coordinates as they are; a value left of (above)
-// the virtual desktop's left (top) edge is raised to that edge.
-QPoint StartPosition(const QRect& work_area, const QRect& virtual_desktop, const QSize& window);
+// StartPosition (window_model/start_position.h) for the screen's available geometry (the
+// screen less its panels) and the virtual desktop it belongs to.
+QPoint StartPositionOn(const QScreen& screen);
 
 }  // namespace dazizud

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <QApplication>
+#include <optional>
 #include <string>
 
 #include "app/error_box.h"
@@ -10,8 +11,8 @@
 #include "app/status_window.h"
 #include "app/stop_request_watch.h"
 #include "run/stop_switch.h"
-#include "files/deployment_settings.h"
 #include "platform/install_folders.h"
+#include "window_model/window_deployment.h"
 
 namespace dazizud {
 
@@ -26,22 +27,18 @@ int RunStatusWindowProgram(int argc, char** argv, const std::function<void(TFrmD
   font_configuration.Wait();
   RegisterWindowFonts();
 
-  DeploymentSettings deployment;
-  try {
-    deployment = LoadDeploymentSettings(ExecutableFolder());
-  } catch (const std::exception& error) {
-    // A broken installation file: nothing can be sent, say why and stop.
-    ShowErrorBox(nullptr, error.what());
-    return 1;
-  }
+  const std::optional<DeploymentSettings> loaded =
+      LoadWindowDeployment([](const std::string& reason) { ShowErrorBox(nullptr, reason); });
+  if (!loaded) return 1;
+  const DeploymentSettings& deployment = *loaded;
 
   // The send run lives in a module of its own, with libcurl, OpenSSL and libxml2 behind it; it
   // is loaded when the start timer ticks, three seconds after the window appeared, so loading
   // those libraries never delays the window's first paint.
-  // A stop request from the system (SIGTERM, SIGINT, SIGHUP) ends the run's exchange at once
-  // and closes the window: at once when no run is busy, else when the run has ended through
-  // its catch-all, its temporaries removed. The switch lives as long as the process, as the
-  // signal handlers do.
+  // A stop request from the system (SIGTERM, SIGINT, SIGHUP) or a close request from the
+  // desktop ends the run's exchange at once and closes the window: at once when no run is
+  // busy, else when the run has ended through its catch-all, its temporaries removed. The
+  // switch lives as long as the process, as the signal handlers do.
   static StopSwitch stop;
   const std::string engine = SendEngineModulePath(ExecutableFolder());
   const TFrmDAzizud::SendRunHook send_run = [&](TFrmDAzizud& window) {
@@ -49,6 +46,7 @@ int RunStatusWindowProgram(int argc, char** argv, const std::function<void(TFrmD
   };
 
   TFrmDAzizud FrmDAzizud(WorkingFolder(deployment.WorkingFolder), send_run);
+  FrmDAzizud.SetStopSwitch(&stop);
   if (before_show) before_show(FrmDAzizud);
   FrmDAzizud.ShowMainWindow();
   // Watched from the show on: before it, a stop request ends the process as the system's

@@ -15,8 +15,8 @@ class TFrmDAzizud;
 // the environment (QT_QPA_PLATFORM). A missing or empty argv[0] stands for "dazizud".
 // before_show, when set, sees the window right before it is first shown. Returns
 // the exit status: 0, or 1 when the deployment file is broken (after saying why in an error
-// box). A stop request from the system (SIGTERM, SIGINT, SIGHUP) once the window is shown
-// ends a run in progress cleanly (its exchange aborted, its outcome on the window and in the
+// box). A stop request from the system (SIGTERM, SIGINT, SIGHUP) once the window is shown,
+// and a close request from the desktop, end a run in progress cleanly (its exchange aborted, its outcome on the window and in the
 // journal) and then closes the window, at once when no run is busy: the status is 0, as the
 // desktop asked the program to end. Call once per process: it owns the process's one
 // application object and the stop requests' handlers.

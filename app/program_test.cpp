@@ -56,10 +56,7 @@ TEST(ProgramTest, ToolkitOptionsOnTheCommandLineChangeNothing) {
       EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
       EXPECT_EQ(window.layoutDirection(), Qt::LeftToRight);
       EXPECT_EQ(window.windowTitle().toStdString(), "");
-      const QScreen* screen = QGuiApplication::primaryScreen();
-      EXPECT_EQ(window.geometry(),
-                QRect(StartPosition(screen->availableGeometry(), screen->virtualGeometry(), QSize(488, 229)),
-                      QSize(488, 229)));
+      EXPECT_EQ(window.geometry(), QRect(StartPositionOn(*QGuiApplication::primaryScreen()), QSize(488, 229)));
       const QImage image = window.grab().toImage();
       EXPECT_EQ(image.pixelColor(3, 50), QColor(0x80, 0x80, 0x80));  // no style sheet painted it red
       EXPECT_EQ(window.StatusText(), "E-Fatura Gönderiliyor...");

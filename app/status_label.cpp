@@ -8,9 +8,9 @@
 namespace dazizud {
 
 StatusLabel::StatusLabel(QWidget* parent) : QWidget(parent) {
-  setFont(WindowFont(17, true));
+  setFont(WindowFont(window_layout::kStatusFont.pixels, window_layout::kStatusFont.bold));
   QPalette colours = palette();
-  colours.setColor(QPalette::WindowText, Qt::white);
+  colours.setColor(QPalette::WindowText, QColor::fromRgb(window_layout::kLabelTextColour));
   setPalette(colours);
 }
 

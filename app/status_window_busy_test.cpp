@@ -31,6 +31,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_lines.h"
 #include "tests/support/wait_for_file.h"
+#include "window_model/display_scripts.h"
 
 namespace dazizud {
 namespace {
@@ -65,7 +66,7 @@ class BusyWindowTest : public ::testing::Test {
   std::unique_ptr<TFrmDAzizud> MakeWindow(TFrmDAzizud::SendRunHook run) {
     auto window = std::make_unique<TFrmDAzizud>(WorkingFolder(folder_.Path()), std::move(run),
                                                 [](QWidget&, const std::string& message) { ADD_FAILURE() << message; });
-    Timer(*window).setInterval(1);
+    window->SetStartTimerInterval(1);
     return window;
   }
   static QTimer& Timer(TFrmDAzizud& window) { return *window.findChild<QTimer*>(QStringLiteral("Timer2")); }
@@ -100,11 +101,7 @@ TEST_F(BusyWindowTest, KeepsPaintingWhileTheRunIsBusyAndTakesNoClickUntilItEnds)
   bool looked = false;
   TFrmDAzizud* shown = nullptr;
   auto window = MakeWindow([&](TFrmDAzizud& display) {
-    display.StopStartTimer();
-    display.BusyCursorOn();
-    display.SetStatus("Gönderim Başarılı.");
-    display.EnableBar();
-    display.SetBarCaption("TAMAM");
+    display_scripts::ShowOutcomeWhileBusy(display);
     HoldRunWhile(display, [&] {
       looked = true;
       EXPECT_TRUE(shown->RunBusy());
@@ -168,60 +165,51 @@ TEST_F(BusyWindowTest, TheErrorBoxTakesNoKeystrokesWhileTheRunIsBusy) {
   EXPECT_EQ(window->ErrorText(), "first\nsecond!");
 }
 
-TEST_F(BusyWindowTest, ACloseRequestDuringTheRunClosesTheWindowOnceTheRunHasEnded) {
+TEST_F(BusyWindowTest, ACloseRequestDuringTheRunStopsItAndClosesTheWindowOnceTheRunHasEnded) {
   TFrmDAzizud* shown = nullptr;
+  StopSwitch stop;
   auto window = MakeWindow([&](TFrmDAzizud& display) {
     display.StopStartTimer();
     HoldRunWhile(display, [&] {
       EXPECT_FALSE(shown->close());
       EXPECT_TRUE(shown->isVisible());
+      EXPECT_TRUE(stop.Requested());  // the exchange in progress ends
     });
     display.EnableBar();
     display.SetBarCaption("TAMAM");
     ++runs_;
   });
   shown = window.get();
+  window->SetStopSwitch(&stop);
   ShowAndRun(*window);
   EXPECT_EQ(runs_, 1);
-  EXPECT_EQ(window->BarCaption(), "TAMAM");  // the run was not cut short
+  EXPECT_EQ(window->BarCaption(), "TAMAM");  // the run ended through its own last steps
   EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(BusyWindowTest, DisplayCallsFromTheRunTakeEffectInTheRunsOrder) {
-  const std::string buffer = std::string("JVBERi0x\r\nLjQK\n ş\0x", 20);
   std::string buffer_back;
   auto window = MakeWindow([&](TFrmDAzizud& display) {
-    display.StopStartTimer();
-    display.BusyCursorOn();
-    display.SetStatus("Kullanıcı bulunamadı.");
-    display.SetErrorText("D");
-    display.AppendErrorLine("");
-    display.AppendErrorLine("R");
-    display.StoreBufferText(buffer);
-    buffer_back = display.BufferText();
-    display.StopTimer1();
-    display.EnableBar();
-    display.SetBarCaption("TAMAM");
-    display.SetStatus("Gönderim başarılı. Dosya indirildi.");
-    display.BusyCursorOff();
+    buffer_back = display_scripts::CallEveryOperation(display);
     ++runs_;
   });
   ShowAndRun(*window);
   EXPECT_EQ(runs_, 1);
-  EXPECT_EQ(buffer_back, buffer);
-  EXPECT_EQ(window->ErrorText(), "D\nR\n");
-  EXPECT_EQ(window->StatusText(), "Gönderim başarılı. Dosya indirildi.");
+  EXPECT_EQ(buffer_back, display_scripts::OddBufferText());
+  EXPECT_EQ(window->ErrorText(), display_scripts::kFinalErrorText);
+  EXPECT_EQ(window->StatusText(), display_scripts::kFinalStatus);
   EXPECT_TRUE(window->BarEnabled());
   EXPECT_EQ(window->BarCaption(), "TAMAM");
   EXPECT_FALSE(window->StartTimerActive());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(BusyWindowTest, AFailureThatEscapesTheRunComesOutOfTheTickOnTheWindowsThread) {
+TEST_F(BusyWindowTest, AFailureThatEscapesTheRunOnItsThreadEndsOnALineOfTheErrorBox) {
   auto window = MakeWindow([](TFrmDAzizud&) { throw std::runtime_error("escaped"); });
   window->FormShow();
-  EXPECT_THROW(window->Btn_TestClick(), std::runtime_error);
+  EXPECT_NO_THROW(window->Btn_TestClick());
   EXPECT_FALSE(window->RunBusy());
+  EXPECT_EQ(window->ErrorText(), "escaped\n");
 }
 
 // A stop request that came before the run made its transport still ends the run's first

@@ -31,6 +31,7 @@
 #include "run/send_run.h"
 #include "tests/support/refusing_port.h"
 #include "tests/support/temp_dir.h"
+#include "window_model/layout_samples.h"
 
 namespace dazizud {
 namespace {
@@ -109,18 +110,11 @@ TEST_F(StatusWindowTest, IsAFramelessOnTopWindowWithItsElementsInPlace) {
   EXPECT_EQ(window->minimumSize(), QSize(488, 229));
   EXPECT_EQ(window->maximumSize(), QSize(488, 229));
 
-  const struct {
-    const char* name;
-    QRect geometry;
-  } elements[] = {
-      {"Panel7", {0, 0, 488, 35}},       {"imgFirma", {0, 0, 133, 35}},    {"DurumMesaji", {0, 35, 488, 40}},
-      {"RE_Log1", {40, 89, 409, 89}},    {"pnlUygula", {3, 186, 482, 40}},
-  };
-  for (const auto& element : elements) {
-    SCOPED_TRACE(element.name);
-    QWidget* widget = Element<QWidget>(*window, element.name);
+  for (const layout_samples::Place& place : layout_samples::kPlaces) {
+    SCOPED_TRACE(place.element);
+    QWidget* widget = Element<QWidget>(*window, place.element);
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(), element.geometry);
+    EXPECT_EQ(widget->geometry(), QRect(place.x, place.y, place.width, place.height));
   }
   EXPECT_TRUE(Element<QWidget>(*window, "Btn_Test")->isHidden());
   EXPECT_TRUE(IsBuiltInLogo(*window));
@@ -142,26 +136,9 @@ TEST_F(StatusWindowTest, PaintsItsColoursInTheirPlaces) {
   window->FormShow();
   const QImage image = Render(*window);
   ASSERT_EQ(image.size(), QSize(488, 229));
-  const struct {
-    const char* where;
-    QPoint at;
-    QColor colour;
-  } samples[] = {
-      {"header right of the logo", {300, 17}, kHeader},
-      {"header behind the logo's transparent ground", {0, 0}, kHeader},
-      {"status label has no fill", {3, 50}, kGrey},
-      {"band above the error box", {200, 80}, kGrey},
-      {"left of the error box", {20, 120}, kGrey},
-      {"right of the error box", {470, 120}, kGrey},
-      {"inside the error box", {200, 130}, Qt::white},
-      {"margin left of the bar", {1, 200}, kGrey},
-      {"margin below the bar", {200, 227}, kGrey},
-      {"bottom bar", {10, 190}, kGreen},
-      {"bottom bar's far corner", {484, 225}, kGreen},
-  };
-  for (const auto& sample : samples) {
+  for (const layout_samples::Sample& sample : layout_samples::kColours) {
     SCOPED_TRACE(sample.where);
-    EXPECT_EQ(image.pixelColor(sample.at), sample.colour);
+    EXPECT_EQ(image.pixelColor(sample.x, sample.y), QColor::fromRgb(sample.rgb));
   }
   // The built-in logo's white lettering lies within its 133 px.
   bool lettering = false;
@@ -339,32 +316,11 @@ TEST_F(StatusWindowTest, LongStatusWrapsOntoTwoCentredLines) {
   auto window = MakeWindow();
   window->SetStatus(kLongStatus);
   const QImage image = Render(*window);
-  // Rows of the label (y 35..74) that hold text, grouped into bands, each with the horizontal
-  // extent of its text's pixels.
-  struct Band {
-    int first_row, last_row, left, right;
-  };
-  std::vector<Band> bands;
-  for (int y = 35; y < 75; ++y) {
-    int left = -1, right = -1;
-    for (int x = 0; x < 488; ++x) {
-      if (image.pixelColor(x, y) != kGrey) {  // white text, its smoothed edges included
-        if (left < 0) left = x;
-        right = x;
-      }
-    }
-    if (left < 0) continue;
-    if (!bands.empty() && bands.back().last_row >= y - 2) {
-      Band& band = bands.back();
-      band.last_row = y;
-      band.left = std::min(band.left, left);
-      band.right = std::max(band.right, right);
-    } else {
-      bands.push_back({y, y, left, right});
-    }
-  }
+  // White text, its smoothed edges included.
+  const std::vector<layout_samples::Band> bands =
+      layout_samples::StatusTextLines([&](int x, int y) { return image.pixelColor(x, y) != kGrey; });
   ASSERT_EQ(bands.size(), 2u);
-  for (const Band& band : bands) {
+  for (const layout_samples::Band& band : bands) {
     SCOPED_TRACE(band.first_row);
     EXPECT_NEAR(band.left + band.right, 487, 4);  // centred on the 488-px width
   }
@@ -381,37 +337,15 @@ TEST_F(StatusWindowTest, ShortStatusIsCentredVertically) {
   EXPECT_EQ(block.top(), (40 - block.height()) / 2);
 }
 
-TEST_F(StatusWindowTest, FormShowReadsSettingsAndEntersTheWait) {
-  WriteSettings("[velmora]\r\nUSER=ali\r\npass=a=b&c\r\nvergino=1234567890\r\ngondericimail=fatura@example.com\r\n");
-  auto window = MakeWindow();
-  window->FormShow();
-  EXPECT_TRUE(errors_.empty());
-  const SenderState& form = window->Form();
-  EXPECT_EQ(form.user_name, "ali");
-  EXPECT_EQ(form.password, "a=b&c");
-  EXPECT_EQ(form.sender_tax_number, "1234567890");
-  EXPECT_EQ(form.sender_alias, "fatura@example.com");
-  EXPECT_EQ(form.logo_choice, "");
-  EXPECT_TRUE(IsBuiltInLogo(*window));
-  EXPECT_EQ(window->StatusText(), "E-Fatura Gönderiliyor...");
-  EXPECT_FALSE(window->BarEnabled());
-  EXPECT_EQ(window->BarCaption(), "");
-  EXPECT_EQ(window->ErrorText(), "");
-  EXPECT_TRUE(window->StartTimerActive());
-  EXPECT_EQ(runs_, 0);
-}
-
-TEST_F(StatusWindowTest, LisPicksTheLogoByExactValue) {
+// Which logo lis picks is the model's rule; here: how the picture fills the header.
+TEST_F(StatusWindowTest, ADealerLogoIsSqueezedToTheHeadersHeight) {
   WritePng(folder_.File("Icons/bayi_velmora.png"), 200, 50, Qt::red);
   WritePng(folder_.File("Icons/bayi_korvena.png"), 133, 35, Qt::blue);
   const struct {
     const char* lis;
     int width;
     QColor colour;  // at the logo's top-left; invalid: the built-in logo
-  } cases[] = {
-      {"1", 200, Qt::red}, {"2", 133, Qt::blue}, {"", 133, {}}, {"01", 133, {}},
-      {" 1", 133, {}},     {"1 ", 133, {}},      {"3", 133, {}},
-  };
+  } cases[] = {{"1", 200, Qt::red}, {"2", 133, Qt::blue}, {"", 133, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("lis=\"") + c.lis + "\"");
     WriteSettings(std::string("lis=") + c.lis + "\n");
@@ -470,28 +404,15 @@ TEST_F(StatusWindowTest, ShowTimeFailureIsReportedAndNoRunFollows) {
   }
 }
 
-TEST_F(StatusWindowTest, ErrorBoxTakesPlainTextAndAppendsByItsRule) {
-  const struct {
-    const char* start;
-    std::vector<std::string> lines;
-    const char* expected;
-  } cases[] = {
-      {"", {"R"}, "R\n"},
-      {"D", {"", "R"}, "D\nR\n"},
-      {"D\n", {"", "R"}, "D\n\nR\n"},
-      {"", {"", "R"}, "\nR\n"},
-      {"D", {"", ""}, "D\n\n"},
-      {"<b>ERROR</b> & ş", {"<i>x</i>"}, "<b>ERROR</b> & ş\n<i>x</i>"},
-  };
+// The append rule is the model's; here: the box shows plain text, markup and line breaks as given.
+TEST_F(StatusWindowTest, ErrorBoxShowsPlainText) {
   auto window = MakeWindow();
   auto* box = Element<QPlainTextEdit>(*window, "RE_Log1");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.start);
-    window->SetErrorText(c.start);
-    for (const std::string& line : c.lines) window->AppendErrorLine(line);
-    EXPECT_EQ(window->ErrorText(), c.expected);
-    EXPECT_EQ(box->toPlainText().toStdString(), c.expected);
-  }
+  window->SetErrorText("<b>ERROR</b> & ş");
+  window->AppendErrorLine("<i>x</i>");
+  window->AppendErrorLine("");
+  EXPECT_EQ(box->toPlainText().toStdString(), "<b>ERROR</b> & ş\n<i>x</i>\n");
+  EXPECT_EQ(box->document()->blockCount(), 3);
   EXPECT_FALSE(box->isReadOnly());
   EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -507,8 +428,7 @@ TEST_F(StatusWindowTest, ErrorBoxHasTheFocusWhenTheWindowIsActive) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Element<QWidget>(*window, name)->focusPolicy(), Qt::NoFocus);
   }
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  EXPECT_EQ(window->pos(), StartPosition(screen->availableGeometry(), screen->virtualGeometry(), QSize(488, 229)));
+  EXPECT_EQ(window->pos(), StartPositionOn(*QGuiApplication::primaryScreen()));
 }
 
 TEST_F(StatusWindowTest, DisabledBarLooksTheSameAndIgnoresClicks) {
@@ -549,7 +469,7 @@ TEST_F(StatusWindowTest, ClickOnTheEnabledBarEndsTheProgramWithStatusZero) {
 TEST_F(StatusWindowTest, TheTickRunsTheSendOnce) {
   auto window = MakeWindow();
   auto* timer = Element<QTimer>(*window, "Timer2");
-  timer->setInterval(1);  // the wait itself is not under test here
+  window->SetStartTimerInterval(1);  // the wait itself is not under test here
   window->FormShow();
   QSignalSpy tick(timer, &QTimer::timeout);
   ASSERT_TRUE(tick.wait(2000));
@@ -687,23 +607,6 @@ TEST(ErrorBoxTest, TitleAndTextRules) {
   for (const auto& t : texts) {
     SCOPED_TRACE(t.message);
     EXPECT_EQ(ErrorBoxText(t.message), t.text);
-  }
-}
-
-TEST(PlacementTest, CentresOnTheWorkAreaAndStaysOnTheDesktop) {
-  const struct {
-    QRect work_area, desktop;
-    QPoint expected;
-  } cases[] = {
-      {{0, 0, 1920, 1040}, {0, 0, 1920, 1080}, {716, 405}},
-      {{0, 0, 1921, 1041}, {0, 0, 1921, 1080}, {716, 406}},           // truncated
-      {{0, 0, 400, 200}, {0, 0, 400, 200}, {0, 0}},                   // raised to the edges
-      {{0, 0, 401, 200}, {-1000, -50, 2000, 300}, {-43, -14}},        // toward zero, not down
-      {{100, 40, 1820, 1040}, {0, 0, 1920, 1080}, {666, 405}},        // the size counts, not the origin
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.expected.x());
-    EXPECT_EQ(StartPosition(c.work_area, c.desktop, QSize(488, 229)), c.expected);
   }
 }
 

@@ -4,18 +4,19 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app_win32/error_box.h"
 #include "app_win32/status_window.h"
-#include "files/deployment_settings.h"
 #include "platform/desktop_opener.h"
-#include "platform/install_folders.h"
 #include "platform/random_guid.h"
 #include "platform/system_clock.h"
 #include "run/send_run.h"
 #include "run/sender_settings.h"
 #include "run/stop_switch.h"
 #include "run/transport_for_deployment.h"
+#include "window_model/window_deployment.h"
 
 namespace dazizud {
 namespace {
@@ -43,14 +44,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 int RunStatusWindowProgram(const std::function<void(TFrmDAzizud&)>& shown) {
   // No COM here: the window shows its built-in artwork without it, so the first paint does not
   // wait for it; a dealer logo's decoder and the run's thread initialise it where they need it.
-  DeploymentSettings deployment;
-  try {
-    deployment = LoadDeploymentSettings(ExecutableFolder());
-  } catch (const std::exception& error) {
-    // A broken installation file: nothing can be sent, say why and stop.
-    ShowErrorBox(nullptr, error.what());
-    return 1;
-  }
+  const std::optional<DeploymentSettings> loaded =
+      LoadWindowDeployment([](const std::string& reason) { ShowErrorBox(nullptr, reason); });
+  if (!loaded) return 1;
+  const DeploymentSettings& deployment = *loaded;
 
   // The send run, on the window's run thread: its context is built around the window, which
   // holds the sender's state and is the display the run reports to. The transport is made

@@ -12,19 +12,16 @@
 #include "app_win32/placement.h"
 #include "base/errors.h"
 #include "platform/wide_text_win32.h"
-#include "run/error_text.h"
+#include "window_model/window_layout.h"
 
 namespace dazizud {
 namespace {
 
-constexpr int kWidth = 488;
-constexpr int kHeight = 229;
-constexpr int kHeaderHeight = 35;
-constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
-constexpr COLORREF kHeader = RGB(0x42, 0x67, 0xB2);
-constexpr COLORREF kGreen = RGB(0x06, 0xAA, 0x40);
-constexpr std::uint32_t kHeaderRgb = 0x4267B2;
-constexpr UINT_PTR kTimer2Id = 2;
+namespace layout = window_layout;
+
+constexpr COLORREF ColorRef(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+constexpr UINT_PTR kStartTimerId = 2;
 // A Display call carried from the run's thread; lparam points at the std::function.
 constexpr UINT kInvokeMessage = WM_APP + 1;
 constexpr UINT kRunEndedMessage = WM_APP + 2;
@@ -33,12 +30,14 @@ constexpr wchar_t kElementClass[] = L"TFrmDAzizudElement";
 // The status label's layout: wrapped at word boundaries, centred, tabs expanded, "&" shown.
 constexpr UINT kStatusFormat = DT_WORDBREAK | DT_CENTER | DT_EXPANDTABS | DT_NOPREFIX;
 
-enum ElementId { kPanel7 = 1, kImgFirma, kDurumMesaji, kReLog1, kPnlUygula, kBtnTest };
+// The elements' control ids, in the order Panel7, imgFirma, DurumMesaji, RE_Log1, pnlUygula,
+// Btn_Test: other programs find the status label, the error box and the bar by them.
+enum ElementId { kHeaderBarId = 1, kLogoId, kStatusLabelId, kErrorBoxId, kBottomBarId, kHiddenRunButtonId };
 
-HFONT Tahoma(int pixels, bool bold, BYTE charset = DEFAULT_CHARSET) {
+HFONT Tahoma(const layout::Font& font, BYTE charset = DEFAULT_CHARSET) {
   // A negative height asks for the character height (the cell less its internal leading).
-  return CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+  return CreateFontW(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, charset,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
 }
 
 // The classes hold nothing of one window (no brush, no icon): a later window of the same
@@ -61,40 +60,29 @@ void RegisterClasses(HINSTANCE instance, WNDPROC main, WNDPROC element) {
   RegisterClassExW(&part);
 }
 
-std::string ReasonOf(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& error) {
-    return error.what();
-  } catch (...) {
-    return "Unknown error";
-  }
-}
-
 }  // namespace
 
 TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SettingsReader read_settings, SendRunHook send_run,
                          ErrorReporter reporter)
-    : folder_(std::move(folder)),
-      read_settings_(std::move(read_settings)),
-      send_run_(std::move(send_run)),
+    : StatusWindowModel(std::move(folder), std::move(read_settings),
+                        send_run ? SendRun([this, send_run] { send_run(*this); }) : SendRun()),
       reporter_(std::move(reporter)),
       ui_thread_(GetCurrentThreadId()) {
   if (!reporter_) reporter_ = [](HWND, const std::string& message) { ShowErrorBox(nullptr, message); };
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  grey_ = CreateSolidBrush(kGrey);
-  white_ = CreateSolidBrush(RGB(0xFF, 0xFF, 0xFF));
-  window_font_ = Tahoma(11, false);
-  status_font_ = Tahoma(17, true);
-  box_font_ = Tahoma(11, false, TURKISH_CHARSET);
-  bar_font_ = Tahoma(15, true);
+  grey_ = CreateSolidBrush(ColorRef(layout::kWindowColour));
+  white_ = CreateSolidBrush(ColorRef(layout::kBoxColour));
+  window_font_ = Tahoma(layout::kWindowFont);
+  status_font_ = Tahoma(layout::kStatusFont);
+  box_font_ = Tahoma(layout::kErrorBoxFont, TURKISH_CHARSET);
+  bar_font_ = Tahoma(layout::kBarFont);
   icon_ = MakeIcon(EmbeddedPixels(DAZIZUD_ICON_PIXELS, DAZIZUD_ICON_SIZE, DAZIZUD_ICON_SIZE));
   RegisterClasses(instance, MainProc, ElementProc);
 
   // A popup without caption, border or system menu; its own taskbar button (APPWINDOW);
   // above every window that is not itself topmost.
   hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, kWindowClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                          kWidth, kHeight, nullptr, nullptr, instance, this);
+                          layout::kWidth, layout::kHeight, nullptr, nullptr, instance, this);
   SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
   BuildElements();
@@ -120,57 +108,59 @@ TFrmDAzizud::~TFrmDAzizud() {
 
 void TFrmDAzizud::BuildElements() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  const auto element = [&](HWND parent, ElementId id, int x, int y, int w, int h, DWORD extra_style = WS_VISIBLE) {
-    HWND handle = CreateWindowExW(0, kElementClass, L"", WS_CHILD | WS_CLIPSIBLINGS | extra_style, x, y, w, h, parent,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+  const auto element = [&](HWND parent, ElementId id, const layout::Rectangle& r, DWORD extra_style = WS_VISIBLE) {
+    HWND handle = CreateWindowExW(0, kElementClass, L"", WS_CHILD | WS_CLIPSIBLINGS | extra_style, r.x, r.y, r.width,
+                                  r.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
     return handle;
   };
-  Panel7 = element(hwnd_, kPanel7, 0, 0, kWidth, kHeaderHeight, WS_VISIBLE | WS_CLIPCHILDREN);
-  imgFirma = element(Panel7, kImgFirma, 0, 0, 0, kHeaderHeight);
-  DurumMesaji = element(hwnd_, kDurumMesaji, 0, kHeaderHeight, kWidth, 40);
-  pnlUygula = element(hwnd_, kPnlUygula, 3, 186, 482, 40);
+  header_bar_ = element(hwnd_, kHeaderBarId, layout::kHeaderBar, WS_VISIBLE | WS_CLIPCHILDREN);
+  logo_view_ = element(header_bar_, kLogoId, {0, 0, 0, layout::kLogoHeight});
+  status_label_ = element(hwnd_, kStatusLabelId, layout::kStatusLabel);
+  bottom_bar_ = element(hwnd_, kBottomBarId, layout::kBottomBar);
   // It carries the run's handler but is never shown, so it can never be clicked.
-  Btn_Test = element(hwnd_, kBtnTest, 0, 0, 0, 0, 0);
+  hidden_run_button_ = element(hwnd_, kHiddenRunButtonId, {0, 0, 0, 0}, 0);
 
   // Multi-line, wrapping at word boundaries (no horizontal scrolling), without scroll bars,
   // editable like the box has always been; the text is never read back by the program.
-  RE_Log1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_LEFT, 40, 89, 409,
-                            89, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kReLog1)), instance, nullptr);
-  SendMessageW(RE_Log1, WM_SETFONT, reinterpret_cast<WPARAM>(box_font_), FALSE);
-  SendMessageW(RE_Log1, EM_SETLIMITTEXT, 0, 0);  // answers can be long: no 32 K cap
+  const layout::Rectangle& box = layout::kErrorBox;
+  error_box_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_LEFT, box.x, box.y,
+                            box.width, box.height, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kErrorBoxId)),
+                            instance, nullptr);
+  SendMessageW(error_box_, WM_SETFONT, reinterpret_cast<WPARAM>(box_font_), FALSE);
+  SendMessageW(error_box_, EM_SETLIMITTEXT, 0, 0);  // answers can be long: no 32 K cap
 }
 
 HWND TFrmDAzizud::Element(std::string_view name) const {
   if (hwnd_ == nullptr) return nullptr;
-  if (name == "Panel7") return Panel7;
-  if (name == "imgFirma") return imgFirma;
-  if (name == "DurumMesaji") return DurumMesaji;
-  if (name == "RE_Log1") return RE_Log1;
-  if (name == "pnlUygula") return pnlUygula;
-  if (name == "Btn_Test") return Btn_Test;
+  if (name == "Panel7") return header_bar_;
+  if (name == "imgFirma") return logo_view_;
+  if (name == "DurumMesaji") return status_label_;
+  if (name == "RE_Log1") return error_box_;
+  if (name == "pnlUygula") return bottom_bar_;
+  if (name == "Btn_Test") return hidden_run_button_;
   return nullptr;
 }
 
 void TFrmDAzizud::SetLogo(const Picture& picture, bool built_in) {
   // The logo area is as wide as the picture and as high as the header; the picture is
   // squeezed (or stretched) to that height and blended over the header colour once, here.
-  logo_ = OverColour(Scaled(picture, picture.width, kHeaderHeight), kHeaderRgb);
+  logo_ = OverColour(Scaled(picture, picture.width, layout::kLogoHeight), layout::kHeaderColour);
   built_in_logo_ = built_in;
-  SetWindowPos(imgFirma, nullptr, 0, 0, picture.width, kHeaderHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-  InvalidateRect(imgFirma, nullptr, FALSE);
+  SetWindowPos(logo_view_, nullptr, 0, 0, picture.width, layout::kLogoHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(logo_view_, nullptr, FALSE);
 }
 
-void TFrmDAzizud::SetBarEnabled(bool enabled) {
-  bar_enabled_ = enabled;
+void TFrmDAzizud::ShowDealerLogo(const std::string& path) { SetLogo(LoadLogoFile(path), false); }
+
+void TFrmDAzizud::ShowBarEnabled(bool enabled) {
   bar_pressed_ = false;
   // A disabled child gets no mouse input: its clicks and pointer fall to the window beneath.
-  EnableWindow(pnlUygula, enabled ? TRUE : FALSE);
+  EnableWindow(bottom_bar_, enabled ? TRUE : FALSE);
 }
 
-void TFrmDAzizud::ShowMainWindow() {
-  FormShow();
-  const POINT at = StartPositionOnThisDesktop(SIZE{kWidth, kHeight});
+void TFrmDAzizud::ShowPlaced() {
+  const POINT at = StartPositionOnThisDesktop();
   SetWindowPos(hwnd_, HWND_TOPMOST, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   SetForegroundWindow(hwnd_);
   SetActiveWindow(hwnd_);
@@ -178,80 +168,53 @@ void TFrmDAzizud::ShowMainWindow() {
   RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-void TFrmDAzizud::FormShow() {
-  try {
-    if (read_settings_) read_settings_(folder_, form_);
-    if (form_.logo_choice == "1") {
-      SetLogo(LoadLogoFile(folder_.FirstDealerLogo()), false);
-    } else if (form_.logo_choice == "2") {
-      SetLogo(LoadLogoFile(folder_.SecondDealerLogo()), false);
-    }
-    SetBarEnabled(false);
-    SetStatus("E-Fatura Gönderiliyor...");
-    StartTimer2();
-  } catch (const std::exception& error) {
-    // The remaining steps are skipped: the bar stays enabled and the timer off, so the
-    // window waits for the click that ends the program without ever running.
-    reporter_(hwnd_, error.what());
-  }
-}
-
-void TFrmDAzizud::StartTimer2() {
-  if (SetTimer(hwnd_, kTimer2Id, static_cast<UINT>(timer2_interval_ms_), nullptr) == 0) {
+void TFrmDAzizud::ArmStartTimer(int milliseconds) {
+  if (SetTimer(hwnd_, kStartTimerId, static_cast<UINT>(milliseconds), nullptr) == 0) {
     throw Error("Not enough timers available");
   }
-  timer2_armed_at_ = std::chrono::steady_clock::now();
-  timer2_active_ = true;
+  timer2_due_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
 }
 
-void TFrmDAzizud::OnTimer2() {
-  if (!timer2_active_) return;
+void TFrmDAzizud::DisarmStartTimer() {
+  if (hwnd_ != nullptr) KillTimer(hwnd_, kStartTimerId);
+}
+
+void TFrmDAzizud::OnStartTimerTick() {
+  if (!StartTimerActive()) return;
   // The system's timer may come a little early by a finer clock: never start before the
   // interval has passed, wait for the rest instead.
-  const auto due = timer2_armed_at_ + std::chrono::milliseconds(timer2_interval_ms_);
   const auto now = std::chrono::steady_clock::now();
-  if (now < due) {
-    const auto rest = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
-    SetTimer(hwnd_, kTimer2Id, static_cast<UINT>(rest), nullptr);
+  if (now < timer2_due_) {
+    const auto rest = std::chrono::ceil<std::chrono::milliseconds>(timer2_due_ - now).count();
+    SetTimer(hwnd_, kStartTimerId, static_cast<UINT>(rest), nullptr);
     return;
   }
-  KillTimer(hwnd_, kTimer2Id);
-  timer2_active_ = false;
   Timer2Timer();
 }
 
-void TFrmDAzizud::Timer2Timer() { Btn_TestClick(); }
+void TFrmDAzizud::LockErrorBox(bool locked) {
+  if (error_box_ != nullptr) SendMessageW(error_box_, EM_SETREADONLY, locked ? TRUE : FALSE, 0);
+}
 
-void TFrmDAzizud::Btn_TestClick() {
-  if (!send_run_ || run_busy_) return;
-  run_busy_ = true;
-  // Keystrokes would land between the run's lines: the box is read-only until the run ends.
-  SendMessageW(RE_Log1, EM_SETREADONLY, TRUE, 0);
-  HWND window = hwnd_;  // not destroyed before the run has ended (see Close)
-  run_ = std::thread([this, window] {
+void TFrmDAzizud::StartRun(std::function<void()> work) {
+  HWND window = hwnd_;  // not destroyed before the run has ended (see CloseRequested)
+  run_ = std::thread([work = std::move(work), window] {
     // The shell's open request and the system's HTTP stack expect COM on their thread.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    std::exception_ptr failure;
-    try {
-      send_run_(*this);
-    } catch (...) {
-      failure = std::current_exception();  // the run has its own catch-all; this is a last guard
-    }
-    if (failure) AppendErrorLine(ReasonOf(failure));
+    work();
     if (SUCCEEDED(com)) CoUninitialize();
     PostMessageW(window, kRunEndedMessage, 0, 0);
   });
 }
 
 void TFrmDAzizud::WaitForRun() {
-  while (run_busy_) {
+  while (RunBusy()) {
     MSG message;
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got <= 0) {
       if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));  // for the outer loop
       if (run_.joinable()) run_.join();
-      run_busy_ = false;
-      if (RE_Log1 != nullptr) SendMessageW(RE_Log1, EM_SETREADONLY, FALSE, 0);
+      RunEnded();
       break;
     }
     TranslateMessage(&message);
@@ -259,41 +222,21 @@ void TFrmDAzizud::WaitForRun() {
   }
 }
 
-void TFrmDAzizud::RunEnded() {
-  if (run_.joinable()) run_.join();
-  run_busy_ = false;
-  if (RE_Log1 != nullptr) SendMessageW(RE_Log1, EM_SETREADONLY, FALSE, 0);
-  if (close_pending_) Close();
-}
-
 void TFrmDAzizud::EndOfSession() {
-  // The system ends the process once this returns: end the run cleanly before that.
-  if (run_busy_) {
-    if (stop_ != nullptr) stop_->Request();
-    close_pending_ = true;
-    WaitForRun();
-  }
-  Close();
-}
-
-void TFrmDAzizud::pnlUygulaClick() { Close(); }
-
-void TFrmDAzizud::Close() {
-  if (hwnd_ == nullptr) return;
-  if (run_busy_) {
-    // Ending now would kill the run half-way through a submission: its exchange is told to
-    // stop, and the window closes once the run has ended through its catch-all.
-    if (stop_ != nullptr) stop_->Request();
-    close_pending_ = true;
+  // The system ends the process once this returns: a busy run is told to stop and waited for,
+  // and the window closes when it has ended.
+  if (hwnd_ != nullptr && CloseRequested()) {
+    DestroyWindow(hwnd_);
     return;
   }
-  // A close during the three-second wait ends the program without a run.
-  KillTimer(hwnd_, kTimer2Id);
-  timer2_active_ = false;
-  DestroyWindow(hwnd_);
+  WaitForRun();
 }
 
-void TFrmDAzizud::OnUiThread(const std::function<void()>& call) const {
+void TFrmDAzizud::CloseWindow() {
+  if (hwnd_ != nullptr && CloseRequested()) DestroyWindow(hwnd_);
+}
+
+void TFrmDAzizud::OnWindowThread(const std::function<void()>& call) {
   if (GetCurrentThreadId() == ui_thread_ || hwnd_ == nullptr) {
     call();
     return;
@@ -301,53 +244,30 @@ void TFrmDAzizud::OnUiThread(const std::function<void()>& call) const {
   SendMessageW(hwnd_, kInvokeMessage, 0, reinterpret_cast<LPARAM>(&call));
 }
 
-void TFrmDAzizud::SetStatus(const std::string& text) {
-  OnUiThread([&] {
-    status_ = text;
-    if (DurumMesaji != nullptr) {
-      // Also its window text, which screen readers and the program's own tests read.
-      SetWindowTextW(DurumMesaji, WideText(text).c_str());
-      InvalidateRect(DurumMesaji, nullptr, FALSE);
-    }
-  });
+void TFrmDAzizud::ShowStatus(const std::string& text) {
+  if (status_label_ == nullptr) return;
+  // Also its window text, which screen readers and the program's own tests read.
+  SetWindowTextW(status_label_, WideText(text).c_str());
+  InvalidateRect(status_label_, nullptr, FALSE);
 }
 
-void TFrmDAzizud::SetErrorText(const std::string& text) {
-  OnUiThread([&] {
-    error_text_ = text;
-    if (RE_Log1 != nullptr) SetWindowTextW(RE_Log1, WithCrLf(WideText(text)).c_str());
-  });
+void TFrmDAzizud::ShowErrorText(const std::string& text) {
+  error_text_ = text;
+  if (error_box_ != nullptr) SetWindowTextW(error_box_, WithCrLf(WideText(text)).c_str());
 }
 
-void TFrmDAzizud::AppendErrorLine(const std::string& line) {
-  OnUiThread([&] {
-    // The box's own text is the base: the user may have typed into it.
-    std::string box = ErrorText();
-    AppendLineToErrorText(box, line);
-    SetErrorText(box);
-  });
-}
-
-std::string TFrmDAzizud::ErrorText() const {
-  if (RE_Log1 == nullptr) return error_text_;
-  const int length = GetWindowTextLengthW(RE_Log1);
+std::string TFrmDAzizud::ErrorBoxText() const {
+  if (error_box_ == nullptr) return error_text_;
+  const int length = GetWindowTextLengthW(error_box_);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(RE_Log1, text.data(), length + 1)));
+  text.resize(static_cast<std::size_t>(GetWindowTextW(error_box_, text.data(), length + 1)));
   return Utf8Text(WithoutCrLf(text));
 }
 
-void TFrmDAzizud::EnableBar() {
-  OnUiThread([&] { SetBarEnabled(true); });
-}
-
-void TFrmDAzizud::SetBarCaption(const std::string& caption) {
-  OnUiThread([&] {
-    caption_ = caption;
-    if (pnlUygula != nullptr) {
-      SetWindowTextW(pnlUygula, WideText(caption).c_str());
-      InvalidateRect(pnlUygula, nullptr, FALSE);
-    }
-  });
+void TFrmDAzizud::ShowBarCaption(const std::string& caption) {
+  if (bottom_bar_ == nullptr) return;
+  SetWindowTextW(bottom_bar_, WideText(caption).c_str());
+  InvalidateRect(bottom_bar_, nullptr, FALSE);
 }
 
 bool TFrmDAzizud::PointerOverWindow(HWND* under) const {
@@ -367,86 +287,64 @@ HCURSOR TFrmDAzizud::BusyCursorHandle() {
   return busy_cursor_;
 }
 
-void TFrmDAzizud::BusyCursorOn() {
-  OnUiThread([&] {
-    BusyCursorHandle();
-    ++busy_depth_;
-    if (PointerOverWindow(nullptr)) SetCursor(busy_cursor_);
-  });
+void TFrmDAzizud::ShowBusyCursor(bool on) {
+  if (on) {
+    if (PointerOverWindow(nullptr)) SetCursor(BusyCursorHandle());
+    return;
+  }
+  // The shape of the element under the pointer comes back at once, not at the next move.
+  HWND under = nullptr;
+  if (PointerOverWindow(&under)) {
+    SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  } else {
+    SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+  }
 }
-
-void TFrmDAzizud::BusyCursorOff() {
-  OnUiThread([&] {
-    if (busy_depth_ == 0) return;
-    if (--busy_depth_ > 0) return;
-    // The shape of the element under the pointer comes back at once, not at the next move.
-    HWND under = nullptr;
-    if (PointerOverWindow(&under)) {
-      SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    } else {
-      SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
-    }
-  });
-}
-
-void TFrmDAzizud::StopStartTimer() {
-  OnUiThread([&] {
-    if (hwnd_ != nullptr) KillTimer(hwnd_, kTimer2Id);
-    timer2_active_ = false;
-  });
-}
-
-void TFrmDAzizud::StopTimer1() {
-  OnUiThread([&] { timer1_enabled_ = false; });
-}
-
-void TFrmDAzizud::StoreBufferText(std::string text) { RE_Log2 = std::move(text); }
-
-const std::string& TFrmDAzizud::BufferText() const { return RE_Log2; }
 
 RECT TFrmDAzizud::StatusTextBlock() const {
-  RECT block{0, 0, kWidth, 0};
-  if (status_.empty()) return RECT{0, 20, kWidth, 20};
+  const layout::Rectangle& label = layout::kStatusLabel;
+  RECT block{0, 0, label.width, 0};
+  if (StatusText().empty()) return RECT{0, label.height / 2, label.width, label.height / 2};
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, status_font_);
-  const std::wstring text = WideText(status_);
+  const std::wstring text = WideText(StatusText());
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &block, kStatusFormat | DT_CALCRECT);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   const LONG h = block.bottom - block.top;
   // C++ division truncates toward zero, which is the rule for a block taller than the label.
-  const LONG top = (40 - h) / 2;
-  return RECT{0, top, kWidth, top + h};
+  const LONG top = (label.height - h) / 2;
+  return RECT{0, top, label.width, top + h};
 }
 
 void TFrmDAzizud::PaintElement(HWND element, HDC dc) {
   RECT area{};
   GetClientRect(element, &area);
-  if (element == Panel7) {
-    SetBkColor(dc, kHeader);
+  if (element == header_bar_) {
+    SetBkColor(dc, ColorRef(layout::kHeaderColour));
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
-  } else if (element == imgFirma) {
+  } else if (element == logo_view_) {
     DrawPicture(dc, logo_, 0, 0);
-  } else if (element == DurumMesaji) {
+  } else if (element == status_label_) {
     // No fill of its own: the window's grey shows behind the text.
     FillRect(dc, &area, grey_);
-    if (status_.empty()) return;
-    const std::wstring text = WideText(status_);
+    if (StatusText().empty()) return;
+    const std::wstring text = WideText(StatusText());
     RECT block = StatusTextBlock();
     HGDIOBJ old = SelectObject(dc, status_font_);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
+    SetTextColor(dc, ColorRef(layout::kLabelTextColour));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &block, kStatusFormat);
     SelectObject(dc, old);
-  } else if (element == pnlUygula) {
+  } else if (element == bottom_bar_) {
     // Fixed colours whatever the state: a disabled bar looks exactly like an enabled one.
-    SetBkColor(dc, kGreen);
+    SetBkColor(dc, ColorRef(layout::kBarColour));
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
-    if (caption_.empty()) return;
-    const std::wstring text = WideText(caption_);
+    if (BarCaption().empty()) return;
+    const std::wstring text = WideText(BarCaption());
     HGDIOBJ old = SelectObject(dc, bar_font_);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
+    SetTextColor(dc, ColorRef(layout::kLabelTextColour));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
               DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
     SelectObject(dc, old);
@@ -474,10 +372,11 @@ LRESULT TFrmDAzizud::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case kRunEndedMessage:
+      if (run_.joinable()) run_.join();
       RunEnded();
       return 0;
     case WM_TIMER:
-      if (wparam == kTimer2Id) OnTimer2();
+      if (wparam == kStartTimerId) OnStartTimerTick();
       return 0;
     case WM_ERASEBKGND: {
       // Grey wherever no element covers the window.
@@ -490,10 +389,10 @@ LRESULT TFrmDAzizud::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return reinterpret_cast<LRESULT>(window_font_);
     case WM_SETFOCUS:
       // The error box is the only element that takes the focus.
-      if (RE_Log1 != nullptr) SetFocus(RE_Log1);
+      if (error_box_ != nullptr) SetFocus(error_box_);
       return 0;
     case WM_SETCURSOR:
-      if (busy_depth_ > 0) {
+      if (BusyCursorShown()) {
         SetCursor(busy_cursor_);
         return TRUE;
       }
@@ -501,27 +400,26 @@ LRESULT TFrmDAzizud::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wparam);
-      SetTextColor(dc, RGB(0, 0, 0));
-      SetBkColor(dc, RGB(0xFF, 0xFF, 0xFF));
+      SetTextColor(dc, ColorRef(layout::kBoxTextColour));
+      SetBkColor(dc, ColorRef(layout::kBoxColour));
       return reinterpret_cast<LRESULT>(white_);
     }
     case WM_CLOSE:
-      Close();
+      CloseWindow();
       return 0;
     case WM_QUERYENDSESSION:
       // The session may end: a busy run is told to stop at once, so it has ended cleanly by
       // the time the end of the session comes.
-      if (run_busy_ && stop_ != nullptr) stop_->Request();
+      SessionMayEnd();
       return TRUE;
     case WM_ENDSESSION:
       if (wparam != FALSE) EndOfSession();
       return 0;
     case WM_DESTROY: {
       error_text_ = ErrorText();
-      KillTimer(hwnd_, kTimer2Id);
-      timer2_active_ = false;
+      KillTimer(hwnd_, kStartTimerId);
       const bool ends_program = ends_program_on_destroy_;
-      Panel7 = imgFirma = DurumMesaji = RE_Log1 = pnlUygula = Btn_Test = nullptr;
+      header_bar_ = logo_view_ = status_label_ = error_box_ = bottom_bar_ = hidden_run_button_ = nullptr;
       if (ends_program) PostQuitMessage(0);
       return 0;
     }
@@ -560,34 +458,33 @@ LRESULT TFrmDAzizud::OnElementMessage(HWND element, UINT message, WPARAM wparam,
       PaintElement(element, reinterpret_cast<HDC>(wparam));
       return 0;
     case WM_GETFONT:
-      if (element == DurumMesaji) return reinterpret_cast<LRESULT>(status_font_);
-      if (element == pnlUygula) return reinterpret_cast<LRESULT>(bar_font_);
+      if (element == status_label_) return reinterpret_cast<LRESULT>(status_font_);
+      if (element == bottom_bar_) return reinterpret_cast<LRESULT>(bar_font_);
       return reinterpret_cast<LRESULT>(window_font_);
     case WM_SETCURSOR:
       // The window decides first (the busy pointer); then the enabled bar shows the hand.
       if (DefWindowProcW(element, message, wparam, lparam)) return TRUE;
-      if (element == pnlUygula && bar_enabled_) {
+      if (element == bottom_bar_ && BarEnabled()) {
         SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32649) /* IDC_HAND */));
         return TRUE;
       }
       return FALSE;
     case WM_LBUTTONDOWN:
-      if (element == pnlUygula) {
+      if (element == bottom_bar_) {
         bar_pressed_ = true;
         SetCapture(element);
         return 0;
       }
       break;
     case WM_LBUTTONUP:
-      if (element == pnlUygula) {
+      if (element == bottom_bar_) {
         const bool was_pressed = bar_pressed_;
         bar_pressed_ = false;
         if (GetCapture() == element) ReleaseCapture();
         RECT area{};
         GetClientRect(element, &area);
         const POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
-        // While the run is busy a click means nothing, even once the run enabled the bar.
-        if (was_pressed && PtInRect(&area, at) && bar_enabled_ && !run_busy_) pnlUygulaClick();
+        if (was_pressed && PtInRect(&area, at)) pnlUygulaClick();
         return 0;
       }
       break;

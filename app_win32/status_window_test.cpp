@@ -18,11 +18,12 @@
 #include "base/errors.h"
 #include "platform/wide_text_win32.h"
 #include "run/stop_switch.h"
+#include "window_model/display_scripts.h"
+#include "window_model/layout_samples.h"
 
 namespace dazizud {
 namespace {
 
-constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
 constexpr COLORREF kHeader = RGB(0x42, 0x67, 0xB2);
 constexpr COLORREF kGreen = RGB(0x06, 0xAA, 0x40);
 constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
@@ -124,6 +125,8 @@ class Capture {
   int height_ = 0;
   std::vector<std::uint32_t> pixels_;
 };
+
+COLORREF FromRgb(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 std::string Hex(COLORREF c) {
   char text[16];
@@ -239,22 +242,15 @@ TEST_F(StatusWindowTest, IsAFramelessOnTopWindowWithItsElementsInPlace) {
   EXPECT_EQ(client.right, 488);  // no frame: the client area is the whole window
   EXPECT_EQ(client.bottom, 229);
 
-  const struct {
-    const char* name;
-    RECT geometry;
-  } elements[] = {
-      {"Panel7", {0, 0, 488, 35}},     {"imgFirma", {0, 0, 133, 35}},    {"DurumMesaji", {0, 35, 488, 75}},
-      {"RE_Log1", {40, 89, 449, 178}}, {"pnlUygula", {3, 186, 485, 226}},
-  };
-  for (const auto& element : elements) {
-    SCOPED_TRACE(element.name);
-    HWND child = window->Element(element.name);
+  for (const layout_samples::Place& place : layout_samples::kPlaces) {
+    SCOPED_TRACE(place.element);
+    HWND child = window->Element(place.element);
     ASSERT_NE(child, nullptr);
     const RECT r = ChildRect(child);
-    EXPECT_EQ(r.left, element.geometry.left);
-    EXPECT_EQ(r.top, element.geometry.top);
-    EXPECT_EQ(r.right, element.geometry.right);
-    EXPECT_EQ(r.bottom, element.geometry.bottom);
+    EXPECT_EQ(r.left, place.x);
+    EXPECT_EQ(r.top, place.y);
+    EXPECT_EQ(r.right - r.left, place.width);
+    EXPECT_EQ(r.bottom - r.top, place.height);
   }
   EXPECT_EQ(GetParent(window->Element("imgFirma")), window->Element("Panel7"));
   EXPECT_FALSE(IsWindowVisible(window->Element("Btn_Test")));
@@ -277,26 +273,9 @@ TEST_F(StatusWindowTest, PaintsItsColoursInTheirPlaces) {
   const Capture image(window->Handle());
   ASSERT_EQ(image.Width(), 488);
   ASSERT_EQ(image.Height(), 229);
-  const struct {
-    const char* where;
-    POINT at;
-    COLORREF colour;
-  } samples[] = {
-      {"header right of the logo", {300, 17}, kHeader},
-      {"header behind the logo's transparent ground", {0, 0}, kHeader},
-      {"status label has no fill", {3, 50}, kGrey},
-      {"band above the error box", {200, 80}, kGrey},
-      {"left of the error box", {20, 120}, kGrey},
-      {"right of the error box", {470, 120}, kGrey},
-      {"inside the error box", {200, 130}, kWhite},
-      {"margin left of the bar", {1, 200}, kGrey},
-      {"margin below the bar", {200, 227}, kGrey},
-      {"bottom bar", {10, 190}, kGreen},
-      {"bottom bar's far corner", {484, 225}, kGreen},
-  };
-  for (const auto& sample : samples) {
+  for (const layout_samples::Sample& sample : layout_samples::kColours) {
     SCOPED_TRACE(sample.where);
-    EXPECT_EQ(Hex(image.At(sample.at.x, sample.at.y)), Hex(sample.colour));
+    EXPECT_EQ(Hex(image.At(sample.x, sample.y)), Hex(FromRgb(sample.rgb)));
   }
   // The built-in logo's white lettering lies within its 133 px.
   bool lettering = false;
@@ -345,32 +324,11 @@ TEST_F(StatusWindowTest, LongStatusWrapsOntoTwoCentredLines) {
   window->ShowMainWindow();
   window->SetStatus(kLongStatus);
   const Capture image(window->Handle());
-  // Rows of the label (y 35..74) that hold white text, grouped into bands, each with the
-  // horizontal extent of its white pixels.
-  struct Band {
-    int first_row, last_row, left, right;
-  };
-  std::vector<Band> bands;
-  for (int y = 35; y < 75; ++y) {
-    int left = -1, right = -1;
-    for (int x = 0; x < 488; ++x) {
-      if (image.At(x, y) == kWhite) {
-        if (left < 0) left = x;
-        right = x;
-      }
-    }
-    if (left < 0) continue;
-    if (!bands.empty() && bands.back().last_row >= y - 2) {
-      Band& band = bands.back();
-      band.last_row = y;
-      band.left = std::min(band.left, left);
-      band.right = std::max(band.right, right);
-    } else {
-      bands.push_back({y, y, left, right});
-    }
-  }
+  // The white pixels of the text.
+  const std::vector<layout_samples::Band> bands =
+      layout_samples::StatusTextLines([&](int x, int y) { return image.At(x, y) == kWhite; });
   ASSERT_EQ(bands.size(), 2u);
-  for (const Band& band : bands) {
+  for (const layout_samples::Band& band : bands) {
     SCOPED_TRACE(band.first_row);
     EXPECT_NEAR(band.left + band.right, 487, 4);  // centred on the 488-px width
   }
@@ -404,17 +362,15 @@ TEST_F(StatusWindowTest, FormShowEntersTheWait) {
   EXPECT_EQ(runs_, 0);
 }
 
-TEST_F(StatusWindowTest, LisPicksTheLogoByExactValue) {
+// Which logo lis picks is the model's rule; here: how the picture fills the header.
+TEST_F(StatusWindowTest, ADealerLogoIsSqueezedToTheHeadersHeight) {
   WritePng(folder_ / "Icons" / "bayi_velmora.png", 200, 50, kRed);
   WritePng(folder_ / "Icons" / "bayi_korvena.png", 133, 35, kBlue);
   const struct {
     const char* lis;
     int width;
     COLORREF colour;  // at the logo's corners; kWhite: the built-in logo
-  } cases[] = {
-      {"1", 200, kRed}, {"2", 133, kBlue}, {"", 133, kWhite}, {"01", 133, kWhite},
-      {" 1", 133, kWhite}, {"1 ", 133, kWhite}, {"3", 133, kWhite},
-  };
+  } cases[] = {{"1", 200, kRed}, {"2", 133, kBlue}, {"", 133, kWhite}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("lis=\"") + c.lis + "\"");
     lis_ = c.lis;
@@ -465,13 +421,14 @@ TEST_F(StatusWindowTest, ShowTimeFailureIsReportedAndNoRunFollows) {
     if (c.second_is_garbage) std::ofstream(folder_ / "Icons" / "bayi_korvena.png") << "not a picture at all";
     lis_ = c.lis;
     settings_fail_ = c.settings_fail;
+    auto window = MakeWindow();
     errors_.clear();
     visible_at_error_ = true;
-    auto window = MakeWindow();
     window->ShowMainWindow();
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_EQ(errors_[0].rfind(c.message_starts, 0), 0u) << errors_[0];
-    EXPECT_GT(errors_[0].size(), c.message_starts.size()) << "the reason is missing";
+    const std::string& error = errors_.front();
+    EXPECT_TRUE(error.starts_with(c.message_starts)) << error;
+    EXPECT_GT(error.size(), c.message_starts.size()) << "the reason is missing";
     EXPECT_FALSE(visible_at_error_);  // the box comes before the window appears
     EXPECT_TRUE(window->Visible());
     EXPECT_TRUE(window->ShowsBuiltInLogo());
@@ -487,32 +444,20 @@ TEST_F(StatusWindowTest, ShowTimeFailureIsReportedAndNoRunFollows) {
   }
 }
 
-TEST_F(StatusWindowTest, ErrorBoxTakesPlainTextAndAppendsByItsRule) {
-  const struct {
-    const char* start;
-    std::vector<std::string> lines;
-    const char* expected;
-  } cases[] = {
-      {"", {"R"}, "R\n"},
-      {"D", {"", "R"}, "D\nR\n"},
-      {"D\n", {"", "R"}, "D\n\nR\n"},
-      {"", {"", "R"}, "\nR\n"},
-      {"D", {"", ""}, "D\n\n"},
-      {"<b>ERROR</b> & ş", {"<i>x</i>"}, "<b>ERROR</b> & ş\n<i>x</i>"},
-  };
+// The append rule is the model's; here: the control holds the text, markup as it is, with the
+// line breaks it shows, and gives it back with the core's.
+TEST_F(StatusWindowTest, ErrorBoxShowsPlainTextWithItsOwnLineBreaks) {
   auto window = MakeWindow();
   HWND box = window->Element("RE_Log1");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.start);
-    window->SetErrorText(c.start);
-    for (const std::string& line : c.lines) window->AppendErrorLine(line);
-    EXPECT_EQ(window->ErrorText(), c.expected);
-    // The control itself holds the text with the line breaks it shows.
-    const int length = GetWindowTextLengthW(box);
-    std::wstring shown(static_cast<std::size_t>(length) + 1, L'\0');
-    shown.resize(static_cast<std::size_t>(GetWindowTextW(box, shown.data(), length + 1)));
-    EXPECT_EQ(shown, WithCrLf(WideText(c.expected)));
-  }
+  window->SetErrorText("<b>ERROR</b> & ş\nD");
+  window->AppendErrorLine("");
+  window->AppendErrorLine("<i>x</i>");
+  const std::string expected = "<b>ERROR</b> & ş\nD\n<i>x</i>\n";
+  EXPECT_EQ(window->ErrorText(), expected);
+  const int length = GetWindowTextLengthW(box);
+  std::wstring shown(static_cast<std::size_t>(length) + 1, L'\0');
+  shown.resize(static_cast<std::size_t>(GetWindowTextW(box, shown.data(), length + 1)));
+  EXPECT_EQ(shown, WithCrLf(WideText(expected)));
   // What the user typed into the box is the base of the next append.
   SetWindowTextW(box, L"typed");
   window->AppendErrorLine("R");
@@ -533,7 +478,7 @@ TEST_F(StatusWindowTest, ErrorBoxHasTheFocusWhenTheWindowIsActive) {
   EXPECT_EQ(GetFocus(), window->Element("RE_Log1"));
   RECT outer{};
   GetWindowRect(window->Handle(), &outer);
-  const POINT expected = StartPositionOnThisDesktop(SIZE{488, 229});
+  const POINT expected = StartPositionOnThisDesktop();
   EXPECT_EQ(outer.left, expected.x);
   EXPECT_EQ(outer.top, expected.y);
 }
@@ -565,8 +510,8 @@ TEST_F(StatusWindowTest, DisabledBarLooksTheSameAndIgnoresClicks) {
 TEST_F(StatusWindowTest, ClickOnTheEnabledBarEndsTheProgramWithStatusZero) {
   auto window = MakeWindow();
   window->ShowMainWindow();
-  window->EnableBar();
   window->SetBarCaption("TAMAM");
+  window->EnableBar();
   HWND bar = window->Element("pnlUygula");
   PostMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 20));
   PostMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(100, 20));
@@ -625,11 +570,7 @@ class Signal {
 TEST_F(StatusWindowTest, KeepsPaintingWhileTheRunIsBusyAndIgnoresClicksUntilItEnds) {
   Signal reached, release;
   auto window = MakeWindow([&](TFrmDAzizud& display) {
-    display.StopStartTimer();
-    display.BusyCursorOn();
-    display.SetStatus("Gönderim Başarılı.");
-    display.EnableBar();
-    display.SetBarCaption("TAMAM");
+    display_scripts::ShowOutcomeWhileBusy(display);
     reached.Set();
     release.Wait();  // a long upload
     display.BusyCursorOff();
@@ -783,18 +724,8 @@ TEST_F(StatusWindowTest, AClickAfterTheRunEndsTheProgram) {
 
 TEST_F(StatusWindowTest, DisplayOperationsFromTheRunChangeTheWindow) {
   std::string buffer_back;
-  const std::string buffer = std::string("JVBERi0x\r\nLjQK\n ş\0x", 20);
   auto window = MakeWindow([&](TFrmDAzizud& display) {
-    display.StopStartTimer();
-    display.StopTimer1();
-    display.SetErrorText("D");
-    display.AppendErrorLine("");
-    display.AppendErrorLine("R");
-    display.EnableBar();
-    display.SetBarCaption("TAMAM");
-    display.SetStatus("Gönderim başarılı. Dosya indirildi.");
-    display.StoreBufferText(buffer);
-    buffer_back = display.BufferText();
+    buffer_back = display_scripts::CallEveryOperation(display);
     ++runs_;
   });
   window->SetStartTimerInterval(1);
@@ -804,10 +735,11 @@ TEST_F(StatusWindowTest, DisplayOperationsFromTheRunChangeTheWindow) {
   EXPECT_FALSE(window->Timer1Enabled());
   EXPECT_TRUE(window->BarEnabled());
   EXPECT_EQ(window->BarCaption(), "TAMAM");
-  EXPECT_EQ(window->StatusText(), "Gönderim başarılı. Dosya indirildi.");
-  EXPECT_EQ(window->ErrorText(), "D\nR\n");
-  EXPECT_EQ(buffer_back, buffer);
-  EXPECT_EQ(window->BufferText(), buffer);
+  EXPECT_EQ(window->StatusText(), display_scripts::kFinalStatus);
+  EXPECT_EQ(window->ErrorText(), display_scripts::kFinalErrorText);
+  EXPECT_FALSE(window->BusyCursorShown());
+  EXPECT_EQ(buffer_back, display_scripts::OddBufferText());
+  EXPECT_EQ(window->BufferText(), display_scripts::OddBufferText());
 }
 
 TEST_F(StatusWindowTest, BusyCursorIsTheHourglassWithItsHotspotAtTheCorner) {
@@ -874,25 +806,6 @@ TEST(BuiltInArtworkTest, RawPixelsAreThePngPictures) {
 TEST(ErrorBoxTitleTest, IsThisExecutablesNameByTheTitleRule) {
   EXPECT_EQ(ThisProgramTitle(), "status_window_win32_test");  // the first letter as it is
   EXPECT_EQ(ProgramTitle("DAzizud.exe"), "Dazizud");
-}
-
-TEST(PlacementTest, CentresOnTheWorkAreaAndStaysOnTheDesktop) {
-  const struct {
-    RECT work_area, desktop;
-    POINT expected;
-  } cases[] = {
-      {{0, 0, 1920, 1040}, {0, 0, 1920, 1080}, {716, 405}},
-      {{0, 0, 1921, 1041}, {0, 0, 1921, 1080}, {716, 406}},          // truncated
-      {{0, 0, 400, 200}, {0, 0, 400, 200}, {0, 0}},                  // raised to the edges
-      {{0, 0, 401, 200}, {-1000, -50, 1000, 250}, {-43, -14}},       // toward zero, not down
-      {{100, 40, 1920, 1080}, {0, 0, 1920, 1080}, {666, 405}},       // the size counts, not the origin
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.expected.x);
-    const POINT at = StartPosition(c.work_area, c.desktop, SIZE{488, 229});
-    EXPECT_EQ(at.x, c.expected.x);
-    EXPECT_EQ(at.y, c.expected.y);
-  }
 }
 
 }  // namespace

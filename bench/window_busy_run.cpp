@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   ticker.start();
 
   auto* start_timer = window.findChild<QTimer*>(QStringLiteral("Timer2"));
-  start_timer->setInterval(100);
+  window.SetStartTimerInterval(100);
   // Connected after the window's own handler: runs once the tick's run has returned.
   QObject::connect(start_timer, &QTimer::timeout, [] { QTimer::singleShot(100, qApp, &QCoreApplication::quit); });
   window.ShowMainWindow();

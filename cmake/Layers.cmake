@@ -1,7 +1,8 @@
 # The layers of the sender, bottom to top: base, text, platform, xml, files, service, run,
-# then the programs (app, cli). Each layer is one static library that links only layers
-# below it, and each exposes only its own folder to its users: the include root of a layer
-# holds a link named after the folder (build/include/<layer>/<layer> -> <source>/<layer>),
+# window_model (the status window without its toolkit), then the programs (app, app_win32,
+# cli). Each layer is one static library that links only layers below it, and each exposes
+# only its own folder to its users: the include root of a layer holds a link named after
+# the folder (build/include/<layer>/<layer> -> <source>/<layer>),
 # so `#include "platform/file_kind.h"` works wherever dazizud_platform is linked, and a
 # header of a higher layer cannot be found from a lower one. scripts/check-layers.sh checks
 # the same rule on the sources.

@@ -55,5 +55,7 @@ endif()
 # What the installer and the zip take from this build (scripts/windows-package.sh).
 include(cmake/windows/Package.cmake)
 
-# The status window and dazizud.exe (app_win32/); its tests run on a virtual display.
+# The status window's toolkit-free model, then the Win32 window and dazizud.exe (app_win32/),
+# whose tests run on a virtual display.
+add_subdirectory(window_model)
 add_subdirectory(app_win32)

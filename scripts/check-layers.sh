@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a layer above its own. The layers, bottom to top:
-#   base < text < platform < xml < files, service < run < app, app_win32, cli
+#   base < text < platform < xml < files, service < run < window_model < app, app_win32;
+#   run < cli
 # files/ and service/ stand side by side: neither includes the other. The stand-in and the
 # test support are no layer of the sender: the stand-in includes none of it, the test
 # support only what its header-only fakes name. Tests beside a layer may also include
@@ -16,9 +17,10 @@ declare -A allowed=(
   [files]="base text platform xml files"
   [service]="base text platform xml service"
   [run]="base text platform xml files service run"
-  [app]="base text platform xml files service run app"
+  [window_model]="base text platform xml files service run window_model"
+  [app]="base text platform xml files service run window_model app"
   [cli]="base text platform xml files service run cli"
-  [app_win32]="base text platform xml files service run app_win32"
+  [app_win32]="base text platform xml files service run window_model app_win32"
   [standin]="standin"
   [tests/support]="base files service app tests/support"
 )

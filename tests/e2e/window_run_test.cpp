@@ -87,7 +87,7 @@ TEST_P(WindowRun, TheTickRunsTheSendAndTheWindowShowsTheOutcome) {
   });
   auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer2"));
   ASSERT_NE(timer, nullptr);
-  timer->setInterval(1);  // the three seconds' wait is the window's own test
+  window.SetStartTimerInterval(1);  // the three seconds' wait is the window's own test
   window.FormShow();
   QSignalSpy tick(timer, &QTimer::timeout);
   ASSERT_TRUE(tick.wait(5000));
