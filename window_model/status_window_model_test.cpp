@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/path_join.h"
+
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -178,7 +180,8 @@ TEST_F(StatusWindowModelTest, LisPicksTheLogoByExactValue) {
     const char* lis;
     std::string logo;
   } cases[] = {
-      {"1", folder_.File("Icons/bayi_velmora.png")}, {"2", folder_.File("Icons/bayi_korvena.png")},
+      {"1", NativePath(folder_.File("Icons/bayi_velmora.png"))},
+      {"2", NativePath(folder_.File("Icons/bayi_korvena.png"))},
       {"", "built-in"}, {"01", "built-in"}, {" 1", "built-in"}, {"1 ", "built-in"}, {"3", "built-in"},
   };
   for (const auto& c : cases) {
