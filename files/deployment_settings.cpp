@@ -8,6 +8,7 @@
 #include "files/settings_file.h"
 #include "platform/file_kind.h"
 #include "platform/install_folders.h"
+#include "platform/path_join.h"
 #include "text/ascii_case.h"
 #include "text/utf8.h"
 
@@ -115,7 +116,7 @@ DeploymentSettings ReadDeploymentFile(const std::string& path, DeploymentSetting
 
 DeploymentSettings LoadDeploymentSettings(const std::string& executable_dir) {
   if (!executable_dir.empty()) {
-    const std::string beside = executable_dir + "/dazizud.ini";
+    const std::string beside = JoinPath(executable_dir, "dazizud.ini");
     if (IsRegularFile(beside)) return ReadDeploymentFile(beside, DefaultDeploymentSettings());
   }
   const std::string system_file = SystemDeploymentFile();

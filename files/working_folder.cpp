@@ -61,7 +61,7 @@ void CheckInvoiceNumber(const WorkingFolder& folder, const std::string& invoice_
       case FileNameProblem::kPathTooLong:
         RefuseInvoiceNumber(invoice_number, "PDF dosyasının yolu bu sistem için çok uzun");
     }
-    parent += "/" + name;
+    parent = JoinPath(parent, name);
   }
 }
 
