@@ -3,6 +3,8 @@
 // on both. The server is a small TLS server on loopback presenting the case's certificate;
 // for a host name that is not loopback the transport reaches it through the Proxy setting,
 // as its own CONNECT proxy, so the name stands in the URL exactly as the case gives it.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "service/soap_http_transport.h"
@@ -80,9 +82,14 @@ void ExpectVerdict(const Verdict& verdict, bool accepted) {
 
 TEST(CertificateTrust, JudgesTheHostNameByTheRule) {
   for (const testing::NameCase& c : testing::NameCases()) {
-    SCOPED_TRACE(c.what + ": host \"" + c.host + "\", " + Describe(CertificateNamed(c.certificate)));
+    const testing::NameCertificate& certificate = CertificateNamed(c.certificate);
+    SCOPED_TRACE(c.what + ": host \"" + c.host + "\", " + Describe(certificate));
+    const bool trailing_dot_in_certificate = std::any_of(certificate.alt_names.begin(), certificate.alt_names.end(),
+                                                         [](const std::string& name) { return name.ends_with('.'); });
+    const bool accepted =
+        c.accepted && !(trailing_dot_in_certificate && ThisPlatform().refuses_a_certificate_name_with_a_trailing_dot);
     const Verdict verdict = Exchange(c.certificate, c.host, /*trust_test_ca=*/true, /*accept_invalid=*/false);
-    ExpectVerdict(verdict, c.accepted);
+    ExpectVerdict(verdict, accepted);
     if (!verdict.accepted && !c.accepted) {
       EXPECT_NE(verdict.failure.find("SOAPAction:LoginRequest"), std::string::npos) << verdict.failure;
     }

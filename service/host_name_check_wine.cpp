@@ -140,6 +140,13 @@ std::vector<Name> CommonNamesOf(PCCERT_CONTEXT certificate) {
 
 }  // namespace
 
+std::optional<std::wstring> ServerNameForSslPolicy(std::wstring_view host) {
+  if (AddressOf(std::wstring(host))) return std::nullopt;
+  std::wstring name(host);
+  if (name.size() > 1 && name.back() == L'.') name.pop_back();
+  return name;
+}
+
 bool HostNameMatchesRfc6125(PCCERT_CONTEXT certificate, std::wstring_view host) {
   const std::optional<std::vector<BYTE>> address = AddressOf(std::wstring(host));
   const std::optional<std::wstring> dns_host = address ? std::nullopt : Normalised(host);

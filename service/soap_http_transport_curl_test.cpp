@@ -33,6 +33,9 @@ const PlatformFacts& ThisPlatform() {
       .sees_an_oversized_header = true,
       .connection_reuse_checkable = true,
       .sends_on_dying_reused_connection = 2,  // libcurl resends it
+      .refuses_a_certificate_name_with_a_trailing_dot = false,
+      .skips_an_interim_answer = true,
+      .sees_a_chunked_answer_cut_short = true,
   };
   return facts;
 }

@@ -33,6 +33,16 @@ struct PlatformFacts {
   // How often a request goes out when its reused connection closes before any answer byte;
   // nothing where it is not checked.
   std::optional<std::size_t> sends_on_dying_reused_connection;
+  // The system's SSL policy refuses a certificate whose DNS name is written with a trailing
+  // dot ("a.example.com."), which the rule of the Linux build takes (wine's policy does); the
+  // transport never overrules a refusal of the platform.
+  bool refuses_a_certificate_name_with_a_trailing_dot;
+  // Answers the HTTP library reads as RFC 9112 says, where wine's WinHTTP does not: an interim
+  // 100 Continue before the answer (wine fails the exchange, "invalid or unrecognized
+  // response"), and a chunked answer whose connection closes inside a chunk (wine hands on
+  // what came as if the answer were whole).
+  bool skips_an_interim_answer;
+  bool sees_a_chunked_answer_cut_short;
 };
 const PlatformFacts& ThisPlatform();
 
