@@ -129,6 +129,8 @@ TEST(CertificateTrust, JudgesTheChainDatesAndUsage) {
       {"selfsigned", true, true, true},
       {"wrongusage", true, false, false},
       {"wrongusage", true, true, false},  // key usage is never waived
+      // A valid signature whose number DER writes shorter (about one certificate in 128).
+      {"short-signature", true, false, ThisPlatform().verifies_a_short_ecdsa_signature},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.certificate + (c.trust_test_ca ? ", CA trusted" : ", CA unknown") +

@@ -41,6 +41,9 @@ struct PlatformFacts {
   // 100 Continue before the answer (wine fails the exchange, "invalid or unrecognized
   // response"), and a chunked answer whose connection closes inside a chunk (wine hands on
   // what came as if the answer were whole).
+  // The certificate engine verifies an ECDSA signature whose r or s is shorter than 32 bytes
+  // (about one in 128); wine's judges it invalid.
+  bool verifies_a_short_ecdsa_signature;
   bool skips_an_interim_answer;
   bool sees_a_chunked_answer_cut_short;
 };

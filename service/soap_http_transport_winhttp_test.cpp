@@ -32,6 +32,7 @@ const PlatformFacts& ThisPlatform() {
       .connection_reuse_checkable = !ConnectionsArePooledPerProcess(),
       .sends_on_dying_reused_connection = std::nullopt,
       .refuses_a_certificate_name_with_a_trailing_dot = ConnectionsArePooledPerProcess(),  // wine's policy
+      .verifies_a_short_ecdsa_signature = !ConnectionsArePooledPerProcess(),
       .skips_an_interim_answer = !ConnectionsArePooledPerProcess(),
       .sees_a_chunked_answer_cut_short = !ConnectionsArePooledPerProcess(),
   };

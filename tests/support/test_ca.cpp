@@ -1,6 +1,7 @@
 // The private certificate authority of the tests, made with the OpenSSL C API: EC P-256
 // keys (fast to generate), certificates valid from a day ago unless they must be expired.
 #include <arpa/inet.h>
+#include <openssl/ecdsa.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -84,9 +85,31 @@ void AddAltNames(X509* cert, const std::vector<std::string>& entries) {
   GENERAL_NAMES_free(names);
 }
 
+// The shape of an ECDSA signature: r and s are 32-byte numbers, and about one signature in 128
+// has one below 2^248, which DER writes shorter. wine's certificate engine judges such a
+// signature invalid (Windows and OpenSSL do not), so a run whose random signature came out
+// short saw "The certificate is invalid" for that certificate in every attempt. Every
+// certificate is signed again until its signature has the shape asked for: the verdicts no
+// longer depend on chance, and one certificate carries the short shape on purpose.
+enum class SignatureShape { kFullLength, kShortInteger };
+
+SignatureShape ShapeOf(X509* cert) {
+  const ASN1_BIT_STRING* signature = nullptr;
+  X509_get0_signature(&signature, nullptr, cert);
+  const unsigned char* der = signature->data;
+  ECDSA_SIG* numbers = d2i_ECDSA_SIG(nullptr, &der, signature->length);
+  Check(numbers != nullptr, "reading the signature");
+  const BIGNUM* r = nullptr;
+  const BIGNUM* s = nullptr;
+  ECDSA_SIG_get0(numbers, &r, &s);
+  const bool short_integer = BN_num_bytes(r) < 32 || BN_num_bytes(s) < 32;
+  ECDSA_SIG_free(numbers);
+  return short_integer ? SignatureShape::kShortInteger : SignatureShape::kFullLength;
+}
+
 // Signs a certificate for key; issuer null makes it self-signed.
 Cert MakeCert(const CertPlan& plan, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuer_key,
-              const NamePlan& names = {}) {
+              const NamePlan& names = {}, SignatureShape shape = SignatureShape::kFullLength) {
   static long serial = 1000;
   Cert cert(X509_new());
   Check(cert != nullptr, "X509_new");
@@ -116,7 +139,9 @@ Cert MakeCert(const CertPlan& plan, EVP_PKEY* key, X509* issuer, EVP_PKEY* issue
     X509_EXTENSION_free(ext);
   }
   if (!names.alt_names.empty()) AddAltNames(cert.get(), names.alt_names);
-  Check(X509_sign(cert.get(), issuer_key != nullptr ? issuer_key : key, EVP_sha256()) > 0, "signing");
+  do {
+    Check(X509_sign(cert.get(), issuer_key != nullptr ? issuer_key : key, EVP_sha256()) > 0, "signing");
+  } while (ShapeOf(cert.get()) != shape);
   return cert;
 }
 
@@ -208,6 +233,10 @@ const std::string& CaFolder() {
     Cert alone = MakeCert({"localhost", -kDay, 365 * kDay, LeafExtensions(local, "serverAuth", usage)},
                           leaf_key.get(), ca_cert.get(), ca_key.get());
     WritePem(base + "leaf-only.pem", {alone.get()});
+    Cert short_signature = MakeCert({"localhost", -kDay, 365 * kDay, LeafExtensions(local, "serverAuth", usage)},
+                                    leaf_key.get(), ca_cert.get(), ca_key.get(), {}, SignatureShape::kShortInteger);
+    WritePem(base + "short-signature.pem", {short_signature.get(), ca_cert.get()});
+    WriteKey(base + "short-signature.key", leaf_key.get());
     WriteKey(base + "leaf-only.key", leaf_key.get());
     Key intermediate_key = NewKey();
     Cert intermediate = MakeCert({"DAzizud Test Intermediate CA", -kDay, 3650 * kDay,
