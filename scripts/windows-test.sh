@@ -99,7 +99,10 @@ if [ -n "$failed" ] && [ "$second_attempt" -eq 1 ]; then
   if [ -n "$retried" ]; then
     printf '\nwindows-test.sh: a second attempt for what failed under wine (security tests get none):\n'
     set +e
-    ctest --test-dir "$root/build-win" --output-on-failure -j"$(nproc)" --rerun-failed -E "$security_tests" 2>&1 |
+    # By exact name: CTest's own --rerun-failed goes by test numbers, which the cases listed
+    # when the tests start do not keep from one ctest call to the next.
+    exactly="^($(printf '%s\n' $retried | sed 's/[][().*+?^$|\\]/\\&/g' | paste -sd'|'))\$"
+    ctest --test-dir "$root/build-win" --output-on-failure -j"$(nproc)" -R "$exactly" 2>&1 |
       tee "$stage/ctest-second.log"
     status=${PIPESTATUS[0]}
     set -e
@@ -120,8 +123,13 @@ runs=$(grep -c '^run' "$tally")
 if grep -q '^second attempt' "$tally"; then
   printf '\nwindows-test.sh: tests that needed a second attempt under wine, over the %s runs recorded in %s:\n' \
     "$runs" "${tally#"$root"/}"
-  grep '^second attempt' "$tally" | cut -f2 | sort | uniq -c | sort -rn |
-    while read -r count test; do printf '  %s: %s of %s runs\n' "$test" "$count" "$runs"; done
+  awk -F'\t' -v runs="$runs" '$1 == "second attempt" { needed[$2]++; if ($3 != "passed") twice[$2]++ }
+    END { for (t in needed) printf "  %s: %d of %d runs%s\n", t, needed[t], runs,
+                                   twice[t] ? sprintf(" (failed the second attempt too in %d)", twice[t]) : "" }' \
+    "$tally" | sort -t: -k2 -rn
+else
+  printf '\nwindows-test.sh: no test needed a second attempt under wine over the %s runs recorded in %s\n' \
+    "$runs" "${tally#"$root"/}"
 fi
 [ "$status" -eq 0 ] || exit "$status"
 
