@@ -86,8 +86,9 @@ TEST(CertificateTrust, JudgesTheHostNameByTheRule) {
     SCOPED_TRACE(c.what + ": host \"" + c.host + "\", " + Describe(certificate));
     const bool trailing_dot_in_certificate = std::any_of(certificate.alt_names.begin(), certificate.alt_names.end(),
                                                          [](const std::string& name) { return name.ends_with('.'); });
+    const bool trailing_dot_differs = c.host.ends_with('.') != trailing_dot_in_certificate;
     const bool accepted =
-        c.accepted && !(trailing_dot_in_certificate && ThisPlatform().refuses_a_certificate_name_with_a_trailing_dot);
+        c.accepted && !(trailing_dot_differs && ThisPlatform().refuses_a_name_whose_trailing_dot_differs);
     const Verdict verdict = Exchange(c.certificate, c.host, /*trust_test_ca=*/true, /*accept_invalid=*/false);
     ExpectVerdict(verdict, accepted);
     if (!verdict.accepted && !c.accepted) {

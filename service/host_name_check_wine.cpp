@@ -142,9 +142,7 @@ std::vector<Name> CommonNamesOf(PCCERT_CONTEXT certificate) {
 
 std::optional<std::wstring> ServerNameForSslPolicy(std::wstring_view host) {
   if (AddressOf(std::wstring(host))) return std::nullopt;
-  std::wstring name(host);
-  if (name.size() > 1 && name.back() == L'.') name.pop_back();
-  return name;
+  return std::wstring(host);
 }
 
 bool HostNameMatchesRfc6125(PCCERT_CONTEXT certificate, std::wstring_view host) {

@@ -5,9 +5,10 @@
 // no IP address host at all. So the host-name rule of RFC 6125 is checked on the certificate's
 // own bytes after the policy has judged the name: it only ever refuses, so what the policy
 // refused stays refused and the check is never more permissive than the platform; where the
-// policy is right (Windows) it agrees with it. Left as the policy judges it: wine refuses a
-// certificate name written with a trailing dot ("a.example.com."), which the Linux build
-// takes; a refusal of the platform is never overruled.
+// policy is right (Windows) it agrees with it. Left as the policy judges it: wine compares a
+// trailing dot as spelled, so it refuses "a.example.com." for a.example.com and the other way
+// round, which the Linux build takes; a refusal of the platform is never overruled, and the
+// name it is asked about is the URL's own.
 //
 // The rule, as the Linux build (OpenSSL through libcurl) applies it:
 //  - an IP address host matches only IP address entries of the alt names, byte for byte;
@@ -30,11 +31,10 @@ namespace dazizud::winhttp {
 // Whether certificate was issued for host (as WinHTTP gives it: an IPv6 literal in brackets).
 bool HostNameMatchesRfc6125(PCCERT_CONTEXT certificate, std::wstring_view host);
 
-// The server name the SSL policy is given for host: a DNS name without the trailing dot of its
-// absolute form (the same name), or nothing for an IP address. wine's policy matches an
-// address host against nothing at all, not even an IP address entry, so an address is judged
-// by HostNameMatchesRfc6125 alone: IP address entries only, as Windows' policy and the Linux
-// build judge it.
+// The server name the SSL policy is given for host: a DNS name as the URL spells it, or nothing
+// for an IP address. wine's policy matches an address host against nothing at all, not even an
+// IP address entry, so an address is judged by HostNameMatchesRfc6125 alone: IP address
+// entries only, as Windows' policy and the Linux build judge it.
 std::optional<std::wstring> ServerNameForSslPolicy(std::wstring_view host);
 
 }  // namespace dazizud::winhttp

@@ -33,10 +33,10 @@ struct PlatformFacts {
   // How often a request goes out when its reused connection closes before any answer byte;
   // nothing where it is not checked.
   std::optional<std::size_t> sends_on_dying_reused_connection;
-  // The system's SSL policy refuses a certificate whose DNS name is written with a trailing
-  // dot ("a.example.com."), which the rule of the Linux build takes (wine's policy does); the
-  // transport never overrules a refusal of the platform.
-  bool refuses_a_certificate_name_with_a_trailing_dot;
+  // The system's SSL policy compares a trailing dot as spelled: it refuses "a.example.com."
+  // for a.example.com and the other way round, which the rule of the Linux build takes (wine's
+  // policy does); the transport never overrules a refusal of the platform.
+  bool refuses_a_name_whose_trailing_dot_differs;
   // Answers the HTTP library reads as RFC 9112 says, where wine's WinHTTP does not: an interim
   // 100 Continue before the answer (wine fails the exchange, "invalid or unrecognized
   // response"), and a chunked answer whose connection closes inside a chunk (wine hands on

@@ -31,7 +31,7 @@ const PlatformFacts& ThisPlatform() {
       .sees_an_oversized_header = !ConnectionsArePooledPerProcess(),
       .connection_reuse_checkable = !ConnectionsArePooledPerProcess(),
       .sends_on_dying_reused_connection = std::nullopt,
-      .refuses_a_certificate_name_with_a_trailing_dot = ConnectionsArePooledPerProcess(),  // wine's policy
+      .refuses_a_name_whose_trailing_dot_differs = ConnectionsArePooledPerProcess(),  // wine's policy
       .verifies_a_short_ecdsa_signature = !ConnectionsArePooledPerProcess(),
       .skips_an_interim_answer = !ConnectionsArePooledPerProcess(),
       .sees_a_chunked_answer_cut_short = !ConnectionsArePooledPerProcess(),
