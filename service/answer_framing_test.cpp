@@ -2,7 +2,11 @@
 // in ways it forbids: one table, run against libcurl on Linux and WinHTTP under wine, with
 // the same outcome and the same failure text expected on both. The answers come byte for byte
 // from a small TLS server on loopback.
+#include <cstdint>
 #include <iostream>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +98,48 @@ TEST(AnswerFraming, OneRuleOnEveryPlatform) {
     EXPECT_EQ(failure->what(), c.failure + " - URL:" + url + " - SOAPAction:LoginRequest");
     EXPECT_NE(failure->StatusCode, 0);
   }
+}
+
+// The rule itself, for the field forms the table above does not send: lists in one field,
+// letter case, codings named together.
+TEST(AnswerFraming, TheRuleReadsFieldListsAndCase) {
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    Fields fields;
+    std::optional<std::uint64_t> length;
+    bool chunked;
+    std::string refusal;
+  } cases[] = {
+      {{{"content-length", "5"}}, 5, false, ""},
+      {{{"Content-Length", "5, 5"}}, 5, false, ""},
+      {{{"Content-Length", "5, 6"}}, std::nullopt, false,
+       "The answer declares two different lengths: Content-Length 5 and 6"},
+      {{{"Content-Length", ""}}, std::nullopt, false, InvalidLengthText()},
+      {{{"Content-Length", "+5"}}, std::nullopt, false, InvalidLengthText()},
+      {{{"Content-Length", "99999999999999999999999"}}, std::nullopt, false, InvalidLengthText()},
+      {{{"TRANSFER-ENCODING", "Chunked"}}, std::nullopt, true, ""},
+      {{{"Transfer-Encoding", "gzip, chunked"}}, std::nullopt, false,
+       "The answer's Transfer-Encoding is not supported: gzip, chunked"},
+      {{{"Transfer-Encoding", "chunked"}, {"Content-Length", "5"}}, std::nullopt, false,
+       "The answer declares its length twice: Content-Length and Transfer-Encoding: chunked"},
+      {{{"Content-Encoding", "identity"}, {"Content-Length", "5"}}, 5, false, ""},
+      {{{"Content-Encoding", "br"}}, std::nullopt, false,
+       "The answer is compressed (Content-Encoding: br), which was not asked for"},
+      {{}, std::nullopt, false, ""},  // until the connection closes
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& [name, value] : c.fields) shown += name + ": " + value + "; ";
+    SCOPED_TRACE(shown);
+    const FramingVerdict verdict = JudgeFraming(c.fields);
+    EXPECT_EQ(verdict.refusal.value_or(""), c.refusal);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(verdict.framing.content_length, c.length);
+      EXPECT_EQ(verdict.framing.chunked, c.chunked);
+    }
+  }
+  EXPECT_EQ(HeaderFields("HTTP/1.1 200 OK\r\nContent-Length:  5 \r\nX-Odd\r\nA: b\n"),
+            (Fields{{"Content-Length", "5"}, {"A", "b"}}));
 }
 
 }  // namespace
