@@ -40,7 +40,7 @@ StandinProcess::StandinProcess(StandinOptions options) : impl_(std::make_unique<
   d.tls = options.tls;
   const std::string config = options.config_text.empty() ? DefaultStandinConfig() : options.config_text;
   d.launcher.Send("start " + options.certificate + " " + (options.tls ? "1" : "0") + " " +
-         (options.today.empty() ? "-" : options.today) + " " + std::to_string(config.size()) + "\n" + config);
+                  (options.today.empty() ? "-" : options.today) + " " + std::to_string(config.size()) + "\n" + config);
   const std::string ready = d.launcher.ReadLine();
   const size_t space = ready.find(' ', 6);
   if (ready.rfind("ready ", 0) != 0 || space == std::string::npos) {
