@@ -37,6 +37,8 @@ dazizud_windows_version_info(dazizud-send "DAzizud e-invoice sender (console)")
 # its files, the private CA's folder.
 if(DAZIZUD_BUILD_TESTS)
   add_library(dazizud_win_test_support STATIC
+    tests/support/answer_server_win32.cpp
+    tests/support/launcher_connection_win32.cpp
     tests/support/standin_files.cpp
     tests/support/standin_process_win32.cpp
   )
@@ -47,6 +49,7 @@ if(DAZIZUD_BUILD_TESTS)
   # Each case starts stand-ins of its own, so the cases may run side by side.
   dazizud_win_test(soap_http_transport_test
     SOURCES service/soap_http_transport_test.cpp service/soap_http_transport_winhttp_test.cpp
+            service/certificate_trust_test.cpp service/answer_framing_test.cpp
     LIBRARIES dazizud_service dazizud_win_test_support)
 
   include(cmake/windows/EndToEnd.cmake)

@@ -71,24 +71,65 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 echo "wine prefix ready in $(( ($(date +%s%N) - started) / 1000000 )) ms"
 
 # wine itself now and then fails a test process: about once in a few thousand starts here a
-# program ended at once with no output, and once a TLS handshake came out otherwise than in
-# every other run. So a test that fails under wine gets one more attempt (unless the arguments
-# ask for repeats of their own); the ones that needed it are named at the end, so they stay in
-# sight. The Linux stage has no second attempts.
-retry=(--repeat until-pass:2)
+# program ended at once with no output. So a test that fails under wine gets one more attempt
+# (unless the arguments ask for repeats of their own), except the security tests: a
+# certificate or framing verdict that needs a second attempt is no verdict, so they fail on
+# their first failure. Every second attempt is recorded in build-win/wine-second-attempts.tsv
+# (one line per run, then one per test that needed it), and the stage ends by telling, for
+# each test that ever needed one, in how many of the recorded runs it did. The Linux stage has
+# no second attempts.
+security_tests='^(CertificateTrust|AnswerFraming)\.|^SoapHttpTransport\.(JudgesTheServerCertificate|UnreadableTrustedCertificates)'
+second_attempt=1
 for argument in "$@"; do
-  case "$argument" in --repeat*) retry=() ;; esac
+  case "$argument" in --repeat*) second_attempt=0 ;; esac
 done
+tally="$root/build-win/wine-second-attempts.tsv"
 set +e
-ctest --test-dir "$root/build-win" --output-on-failure -j"$(nproc)" "${retry[@]}" "$@" 2>&1 | tee "$stage/ctest.log"
+ctest --test-dir "$root/build-win" --output-on-failure -j"$(nproc)" "$@" 2>&1 | tee "$stage/ctest.log"
 status=${PIPESTATUS[0]}
 set -e
-retried=$({ grep -E '^ *(Test +#|[0-9]+/[0-9]+ Test +#)[0-9]+: .*\*\*\*(Failed|Exception|Timeout)' "$stage/ctest.log" || true; } |
-  sed -E 's/^.*Test +#[0-9]+: ([^ ]+) .*$/\1/' | sort -u)
-if [ -n "$retried" ]; then
-  printf '\nwindows-test.sh: failed under wine at first, %s:\n' \
-    "$([ "$status" -eq 0 ] && echo "then passed on the second attempt" || echo "see above")"
-  printf '  %s\n' $retried
+failed_file="$root/build-win/Testing/Temporary/LastTestsFailed.log"
+failed=""
+[ "$status" -eq 0 ] || [ ! -f "$failed_file" ] || failed=$(sed -E 's/^[0-9]+://' "$failed_file" | sort -u)
+printf 'run\t%s\n' "$(date -u +%Y-%m-%dT%H:%M:%SZ)" >> "$tally"
+if [ -n "$failed" ] && [ "$second_attempt" -eq 1 ]; then
+  security_failed=$(printf '%s\n' $failed | { grep -E "$security_tests" || true; })
+  retried=$(printf '%s\n' $failed | { grep -vE "$security_tests" || true; })
+  status=0
+  if [ -n "$retried" ]; then
+    printf '\nwindows-test.sh: a second attempt for what failed under wine (security tests get none):\n'
+    set +e
+    # By exact name: CTest's own --rerun-failed goes by test numbers, which the cases listed
+    # when the tests start do not keep from one ctest call to the next.
+    exactly="^($(printf '%s\n' $retried | sed 's/[][().*+?^$|\\]/\\&/g' | paste -sd'|'))\$"
+    ctest --test-dir "$root/build-win" --output-on-failure -j"$(nproc)" -R "$exactly" 2>&1 |
+      tee "$stage/ctest-second.log"
+    status=${PIPESTATUS[0]}
+    set -e
+    still_failing=""
+    [ "$status" -eq 0 ] || still_failing=$(sed -E 's/^[0-9]+://' "$failed_file" | sort -u)
+    for test in $retried; do
+      if printf '%s\n' $still_failing | grep -qxF "$test"; then outcome="failed twice"; else outcome="passed"; fi
+      printf 'second attempt\t%s\t%s\n' "$test" "$outcome" >> "$tally"
+    done
+  fi
+  if [ -n "$security_failed" ]; then
+    printf '\nwindows-test.sh: security tests failed (no second attempt for them):\n'
+    printf '  %s\n' $security_failed
+    status=1
+  fi
+fi
+runs=$(grep -c '^run' "$tally")
+if grep -q '^second attempt' "$tally"; then
+  printf '\nwindows-test.sh: tests that needed a second attempt under wine, over the %s runs recorded in %s:\n' \
+    "$runs" "${tally#"$root"/}"
+  awk -F'\t' -v runs="$runs" '$1 == "second attempt" { needed[$2]++; if ($3 != "passed") twice[$2]++ }
+    END { for (t in needed) printf "  %s: %d of %d runs%s\n", t, needed[t], runs,
+                                   twice[t] ? sprintf(" (failed the second attempt too in %d)", twice[t]) : "" }' \
+    "$tally" | sort -t: -k2 -rn
+else
+  printf '\nwindows-test.sh: no test needed a second attempt under wine over the %s runs recorded in %s\n' \
+    "$runs" "${tally#"$root"/}"
 fi
 [ "$status" -eq 0 ] || exit "$status"
 

@@ -1,12 +1,10 @@
 #include "service/certificate_check_winhttp.h"
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
-
-#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "service/host_name_check_wine.h"
 
 namespace dazizud::winhttp {
 
@@ -16,6 +14,12 @@ namespace {
 constexpr DWORD kIgnoreRevocation = 0x00000080;
 constexpr DWORD kWaivedChecks = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_DATE_INVALID |
                                 SECURITY_FLAG_IGNORE_CERT_CN_INVALID | kIgnoreRevocation;
+// The same four in the chain's trust status: dates, an unknown or untrusted authority (a
+// partial chain and a self-signed certificate included), revocation.
+constexpr DWORD kWaivedTrustErrors = CERT_TRUST_IS_NOT_TIME_VALID | CERT_TRUST_IS_NOT_TIME_NESTED |
+                                     CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_PARTIAL_CHAIN |
+                                     CERT_TRUST_IS_REVOKED | CERT_TRUST_REVOCATION_STATUS_UNKNOWN |
+                                     CERT_TRUST_IS_OFFLINE_REVOCATION;
 
 DWORD ReadWholeFile(const std::string& path, std::string& bytes) {
   HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -67,72 +71,20 @@ bool AllowsTlsServer(PCCERT_CONTEXT certificate) {
   return true;
 }
 
-bool EqualsIgnoringAsciiCase(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
+// What is left of the chain's own trust status once the forgiven problems are taken out,
+// as the WinHTTP error that names it; 0 when nothing is left.
+DWORD TrustStatusToWinHttp(DWORD status) {
+  if (status == CERT_TRUST_NO_ERROR) return 0;
+  if (status & CERT_TRUST_IS_NOT_VALID_FOR_USAGE) return ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE;
+  if (status & (CERT_TRUST_IS_PARTIAL_CHAIN | CERT_TRUST_IS_UNTRUSTED_ROOT)) return ERROR_WINHTTP_SECURE_INVALID_CA;
+  if (status & (CERT_TRUST_IS_NOT_TIME_VALID | CERT_TRUST_IS_NOT_TIME_NESTED)) {
+    return ERROR_WINHTTP_SECURE_CERT_DATE_INVALID;
   }
-  return true;
-}
-
-// "*.example.com" covers exactly one further label on the left, never a bare IP address.
-bool DnsNameMatches(std::wstring_view pattern, std::wstring_view host) {
-  if (pattern.starts_with(L"*.")) {
-    const size_t dot = host.find(L'.');
-    return dot != std::wstring_view::npos && dot > 0 && EqualsIgnoringAsciiCase(pattern.substr(1), host.substr(dot));
+  if (status & CERT_TRUST_IS_REVOKED) return ERROR_WINHTTP_SECURE_CERT_REVOKED;
+  if (status & (CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION)) {
+    return ERROR_WINHTTP_SECURE_CERT_REV_FAILED;
   }
-  return EqualsIgnoringAsciiCase(pattern, host);
-}
-
-// The host's address when it is an IPv4 or IPv6 literal ("[::1]" as WinHTTP gives it too).
-std::optional<std::vector<BYTE>> IpAddressOf(std::wstring host) {
-  if (host.size() > 2 && host.front() == L'[' && host.back() == L']') host = host.substr(1, host.size() - 2);
-  IN_ADDR v4{};
-  IN6_ADDR v6{};
-  if (InetPtonW(AF_INET, host.c_str(), &v4) == 1) {
-    const auto* bytes = reinterpret_cast<const BYTE*>(&v4);
-    return std::vector<BYTE>(bytes, bytes + 4);
-  }
-  if (InetPtonW(AF_INET6, host.c_str(), &v6) == 1) {
-    const auto* bytes = reinterpret_cast<const BYTE*>(&v6);
-    return std::vector<BYTE>(bytes, bytes + 16);
-  }
-  return std::nullopt;
-}
-
-// The name check as TLS clients make it: the subject alternative names (DNS names, or IP
-// addresses for an address), and the common name only when the certificate has no DNS name.
-// Done here rather than by the SSL policy, which not every system applies to IP addresses.
-bool IssuedFor(PCCERT_CONTEXT certificate, const std::wstring& host) {
-  const std::optional<std::vector<BYTE>> address = IpAddressOf(host);
-  bool has_dns_name = false;
-  const CERT_EXTENSION* extension = CertFindExtension(szOID_SUBJECT_ALT_NAME2, certificate->pCertInfo->cExtension,
-                                                     certificate->pCertInfo->rgExtension);
-  if (extension != nullptr) {
-    CERT_ALT_NAME_INFO* names = nullptr;
-    DWORD size = 0;
-    if (CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME, extension->Value.pbData, extension->Value.cbData,
-                            CRYPT_DECODE_ALLOC_FLAG, nullptr, &names, &size)) {
-      bool matched = false;
-      for (DWORD i = 0; i < names->cAltEntry && !matched; ++i) {
-        const CERT_ALT_NAME_ENTRY& entry = names->rgAltEntry[i];
-        if (entry.dwAltNameChoice == CERT_ALT_NAME_DNS_NAME) {
-          has_dns_name = true;
-          matched = !address && DnsNameMatches(entry.pwszDNSName, host);
-        } else if (entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS && address) {
-          matched = entry.IPAddress.cbData == address->size() &&
-                    std::equal(address->begin(), address->end(), entry.IPAddress.pbData);
-        }
-      }
-      LocalFree(names);
-      if (matched) return true;
-    }
-  }
-  if (has_dns_name || address) return false;
-  wchar_t common_name[256] = {};
-  CertGetNameStringW(certificate, CERT_NAME_ATTR_TYPE, 0, const_cast<char*>(szOID_COMMON_NAME), common_name, 256);
-  return common_name[0] != L'\0' && DnsNameMatches(common_name, host);
+  return ERROR_WINHTTP_SECURE_INVALID_CERT;  // a bad signature, a cycle, a broken constraint, ...
 }
 
 DWORD PolicyErrorToWinHttp(DWORD policy_error) {
@@ -214,42 +166,49 @@ DWORD CheckServerCertificate(HINTERNET request, const std::wstring& host, HCERTS
   chain_para.RequestedUsage.dwType = USAGE_MATCH_TYPE_AND;
   chain_para.RequestedUsage.Usage.cUsageIdentifier = 1;
   chain_para.RequestedUsage.Usage.rgpszUsageIdentifier = server_auth;
+  // The system's engine as it is configured (on Windows it may fetch a root it does not hold
+  // yet from the system's root program); no revocation check is asked for, as on Linux.
   PCCERT_CHAIN_CONTEXT raw_chain = nullptr;
   if (!CertGetCertificateChain(nullptr, server.get(), nullptr, extra.get(), &chain_para, 0, nullptr, &raw_chain)) {
     return GetLastError();
   }
   Chain chain(raw_chain);
-  if (chain->TrustStatus.dwErrorStatus & CERT_TRUST_IS_NOT_VALID_FOR_USAGE) {
-    return ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE;
-  }
 
-  if (!accept_invalid && !IssuedFor(server.get(), host)) return ERROR_WINHTTP_SECURE_CERT_CN_INVALID;
-
-  // The name is judged above; the policy judges the rest.
-  DWORD forgiven = (accept_invalid ? kWaivedChecks : 0) | SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
-  // An authority from the installation's file is as good as one from the store: the store
-  // knows nothing of it, so its "untrusted root" is forgiven when the chain ends there.
-  if (chain->cChain > 0 && chain->rgpChain[0]->cElement > 0 &&
-      !(chain->TrustStatus.dwErrorStatus & CERT_TRUST_IS_PARTIAL_CHAIN)) {
+  // The chain's own trust status decides first. An authority from the installation's file is
+  // as good as one from the store: the store knows nothing of it, so its "untrusted root" is
+  // forgiven when the whole chain up to a self-signed root was found and that root is in the
+  // file. A partial chain is never forgiven but by the waiver.
+  DWORD status = chain->TrustStatus.dwErrorStatus;
+  bool root_from_file = false;
+  if (chain->cChain > 0 && chain->rgpChain[0]->cElement > 0 && !(status & CERT_TRUST_IS_PARTIAL_CHAIN)) {
     const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
-    PCCERT_CONTEXT root = simple->rgpElement[simple->cElement - 1]->pCertContext;
-    if (Contains(trusted, root)) forgiven |= SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+    root_from_file = Contains(trusted, simple->rgpElement[simple->cElement - 1]->pCertContext);
   }
+  if (root_from_file) status &= ~CERT_TRUST_IS_UNTRUSTED_ROOT;
+  if (accept_invalid) status &= ~kWaivedTrustErrors;
+  if (const DWORD refusal = TrustStatusToWinHttp(status); refusal != 0) return refusal;
 
+  // Then the system's SSL policy, with the server name unless the waiver forgives the name.
+  const std::optional<std::wstring> server_name = ServerNameForSslPolicy(host);
   SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
   ssl.cbSize = sizeof ssl;
   ssl.dwAuthType = AUTHTYPE_SERVER;
-  ssl.fdwChecks = forgiven;
-  ssl.pwszServerName = const_cast<wchar_t*>(host.c_str());
+  ssl.fdwChecks = (accept_invalid ? kWaivedChecks : 0) | (root_from_file ? SECURITY_FLAG_IGNORE_UNKNOWN_CA : 0);
+  ssl.pwszServerName = accept_invalid || !server_name ? nullptr : const_cast<wchar_t*>(server_name->c_str());
   CERT_CHAIN_POLICY_PARA policy{};
   policy.cbSize = sizeof policy;
   policy.pvExtraPolicyPara = &ssl;
-  CERT_CHAIN_POLICY_STATUS status{};
-  status.cbSize = sizeof status;
-  if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain.get(), &policy, &status)) {
+  CERT_CHAIN_POLICY_STATUS verdict{};
+  verdict.cbSize = sizeof verdict;
+  if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain.get(), &policy, &verdict)) {
     return ERROR_WINHTTP_SECURE_INVALID_CERT;
   }
-  return status.dwError == 0 ? 0 : PolicyErrorToWinHttp(status.dwError);
+  if (verdict.dwError != 0) return PolicyErrorToWinHttp(verdict.dwError);
+
+  // Where the policy judged the name more loosely than RFC 6125, or not at all (wine), the
+  // rule refuses too.
+  if (!accept_invalid && !HostNameMatchesRfc6125(server.get(), host)) return ERROR_WINHTTP_SECURE_CERT_CN_INVALID;
+  return 0;
 }
 
 }  // namespace dazizud::winhttp

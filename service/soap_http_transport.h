@@ -25,8 +25,10 @@
 //    expects "text/xml"", StatusCode 0, when the Content-Type is exactly text/plain or
 //    text/html (any letter case); resp then holds the whole body;
 //  - ESoapHttpError "<what happened> - URL:<url> - SOAPAction:<action>", StatusCode = the
-//    HTTP stack's error code (never 0), when the connection, TLS, a time-out or the size
-//    limit ends the exchange; resp may hold part of the body;
+//    HTTP stack's error code (never 0), when the connection, TLS, a time-out, the size
+//    limit or the answer's framing (service/answer_framing.h: conflicting lengths, a
+//    compressed answer, a broken chunk, an answer cut short) ends the exchange; resp may
+//    hold part of the body;
 //  - EAbort when Abort() was called.
 #pragma once
 

@@ -216,6 +216,7 @@ size_t TSoapHttpTransport::OnHeader(char* data, size_t size, size_t count, void*
     x.status = 0;
     x.reason.clear();
     x.content_type.reset();
+    x.fields.clear();
     const size_t space = line.find(' ');
     if (space == std::string_view::npos) return length;
     std::string_view rest = line.substr(space + 1);
@@ -233,12 +234,21 @@ size_t TSoapHttpTransport::OnHeader(char* data, size_t size, size_t count, void*
   }
 
   if (line.empty()) {
+    // An interim 1xx answer's head ends here too; the final answer's status line follows.
     x.header_complete = x.status >= 200;
+    if (!x.header_complete) return length;
+    FramingVerdict verdict = JudgeFraming(x.fields);
+    if (verdict.refusal) {
+      x.failure.emplace(t.TransferError(*verdict.refusal, CURLE_WEIRD_SERVER_REPLY));
+      return 0;
+    }
+    x.framing = verdict.framing;
     return length;
   }
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return length;
   const std::string_view name = line.substr(0, colon);
+  x.fields.emplace_back(std::string(TrimBlanks(name)), std::string(TrimBlanks(line.substr(colon + 1))));
   if (EqualsIgnoringAsciiCase(name, "Content-Type")) {
     x.content_type = std::string(TrimBlanks(line.substr(colon + 1)));
   } else if (EqualsIgnoringAsciiCase(name, "Content-Length")) {
@@ -298,10 +308,25 @@ int TSoapHttpTransport::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_
 
 void TSoapHttpTransport::Fail(CURLcode code) {
   std::string what = error_buffer_[0] != '\0' ? std::string(error_buffer_) : std::string(curl_easy_strerror(code));
+  long os_error = 0;
+  if (handle_) curl_easy_getinfo(handle_.get(), CURLINFO_OS_ERRNO, &os_error);
   // After any failure the next exchange starts on a new connection.
   Disconnect();
   if (exchange_.failure) throw ESoapHttpError(*exchange_.failure);
   if (code == CURLE_ABORTED_BY_CALLBACK && abort_requested_.exchange(false)) throw EAbort();
+  // libcurl refuses a Content-Length that is no number itself, the only line after a status
+  // line it calls a weird reply.
+  if (code == CURLE_WEIRD_SERVER_REPLY && exchange_.status >= 200 && !exchange_.header_complete) {
+    what = InvalidLengthText();
+  }
+  if (exchange_.header_complete) {
+    // The body's framing failed: said in the words both platforms use. A chunk size that is no
+    // number is a receive error without a system error behind it (a reset has one).
+    if (code == CURLE_PARTIAL_FILE) what = EndedEarlyText(exchange_.framing, exchange_.body_bytes);
+    if (code == CURLE_RECV_ERROR && exchange_.framing.chunked && os_error == 0) {
+      what = BrokenChunkText();
+    }
+  }
   if (code == CURLE_FILESIZE_EXCEEDED) what = "The answer is larger than " + std::to_string(max_response_bytes_) + " bytes";
   // libcurl gives up on a header line longer than it can hold with "Out of memory".
   if (code == CURLE_OUT_OF_MEMORY && !exchange_.header_complete && exchange_.body_bytes == 0) what = HeaderTooLarge();

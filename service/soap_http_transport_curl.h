@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <curl/curl.h>
 
+#include "service/answer_framing.h"
 #include "service/curl_handles.h"
 #include "service/tls_verification.h"
 #include "service/transport.h"
@@ -48,6 +51,8 @@ class TSoapHttpTransport : public SoapTransport {
     std::optional<ESoapHttpError> failure;  // set by a callback that stopped the transfer
     std::uint64_t header_bytes = 0;
     bool header_complete = false;  // the empty line after the final answer's headers came
+    std::vector<std::pair<std::string, std::string>> fields;  // of the answer whose head is arriving
+    AnswerFraming framing;  // of the final answer, once its head is complete
     // Stall watch: starts once request bytes go out; a window restarts whenever kStallBytes
     // more have moved (both ways together) since the window began.
     curl_off_t uploaded = 0;

@@ -33,6 +33,10 @@ const PlatformFacts& ThisPlatform() {
       .sees_an_oversized_header = true,
       .connection_reuse_checkable = true,
       .sends_on_dying_reused_connection = 2,  // libcurl resends it
+      .refuses_a_name_whose_trailing_dot_differs = false,
+      .verifies_a_short_ecdsa_signature = true,
+      .skips_an_interim_answer = true,
+      .sees_a_chunked_answer_cut_short = true,
   };
   return facts;
 }

@@ -33,6 +33,19 @@ struct PlatformFacts {
   // How often a request goes out when its reused connection closes before any answer byte;
   // nothing where it is not checked.
   std::optional<std::size_t> sends_on_dying_reused_connection;
+  // The system's SSL policy compares a trailing dot as spelled: it refuses "a.example.com."
+  // for a.example.com and the other way round, which the rule of the Linux build takes (wine's
+  // policy does); the transport never overrules a refusal of the platform.
+  bool refuses_a_name_whose_trailing_dot_differs;
+  // Answers the HTTP library reads as RFC 9112 says, where wine's WinHTTP does not: an interim
+  // 100 Continue before the answer (wine fails the exchange, "invalid or unrecognized
+  // response"), and a chunked answer whose connection closes inside a chunk (wine hands on
+  // what came as if the answer were whole).
+  // The certificate engine verifies an ECDSA signature whose r or s is shorter than 32 bytes
+  // (about one in 128); wine's judges it invalid.
+  bool verifies_a_short_ecdsa_signature;
+  bool skips_an_interim_answer;
+  bool sees_a_chunked_answer_cut_short;
 };
 const PlatformFacts& ThisPlatform();
 

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <utility>
 
+#include "service/answer_framing.h"
 #include "service/certificate_check_winhttp.h"
 #include "service/content_type_rule.h"
 #include "service/proxy_choice.h"
@@ -295,10 +296,12 @@ HINTERNET WinHttpTransport::OpenRequest(bool fresh) {
   }
 
   if (secure_) {
-    // The handshake completes whatever the authority, dates and name; CheckServerCertificate
-    // judges them before the body leaves. The key usage stays WinHTTP's to judge as well.
+    // The handshake completes whatever the certificate; CheckServerCertificate judges all of
+    // it (authority, dates, name, usage) before the body leaves. So the verdict is the same
+    // however the HTTP stack judged the handshake (wine's judging of it differed now and then
+    // on a machine's first runs).
     DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_DATE_INVALID |
-                  SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
+                  SECURITY_FLAG_IGNORE_CERT_CN_INVALID | SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE;
     if (!WinHttpSetOption(request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags)) Fail(GetLastError());
   }
 
@@ -370,33 +373,49 @@ void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& resp, Stall
   }
   const std::optional<std::string> content_type = QueryText(request, WINHTTP_QUERY_CONTENT_TYPE);
 
+  // The framing as the answer's own header lines declare it, judged by the rule both
+  // platforms share before a body byte is read.
+  const FramingVerdict framing = JudgeFraming(HeaderFields(QueryText(request, WINHTTP_QUERY_RAW_HEADERS_CRLF).value_or("")));
+  if (framing.refusal) Fail(*framing.refusal, ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+  const std::optional<std::uint64_t> declared = framing.framing.content_length;
+
   const std::string too_large = "The answer is larger than " + std::to_string(settings_.max_response_bytes) + " bytes";
-  std::optional<std::uint64_t> declared;
-  if (const auto length = QueryText(request, WINHTTP_QUERY_CONTENT_LENGTH)) {
-    declared = std::strtoull(length->c_str(), nullptr, 10);
+  if (declared) {
     if (*declared > settings_.max_response_bytes) Fail(too_large, ERROR_FILE_TOO_LARGE);
     // Room for the whole body at once, read into in place: growing the answer step by step
     // would hold the old and the new storage together, up to twice a large answer.
     resp.reserve(resp.size() + *declared);
   }
   std::uint64_t received = 0;
-  for (;;) {
+  // A failed read of a chunked body that is neither a time-out nor a broken connection is its
+  // framing (Windows calls it an invalid response, wine "insufficient buffer").
+  auto fail_reading = [&](DWORD error) {
+    if (framing.framing.chunked && !IsTimeout(error) && error != ERROR_WINHTTP_CONNECTION_ERROR &&
+        error != WSAECONNRESET) {
+      Fail(BrokenChunkText(), ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+    }
+    FailWaiting(error);
+  };
+  while (!declared || received < *declared) {
     CheckAbort();
     DWORD available = 0;
-    if (!WinHttpQueryDataAvailable(request, &available)) FailWaiting(GetLastError());
+    if (!WinHttpQueryDataAvailable(request, &available)) fail_reading(GetLastError());
     if (available == 0) break;
+    if (declared) available = static_cast<DWORD>(std::min<std::uint64_t>(available, *declared - received));
     if (received + available > settings_.max_response_bytes) Fail(too_large, ERROR_FILE_TOO_LARGE);
     const size_t before = resp.size();
     resp.resize(before + available);
     DWORD read = 0;
     const bool ok = WinHttpReadData(request, resp.data() + before, available, &read);
     resp.resize(before + (ok ? read : 0));
-    if (!ok) FailWaiting(GetLastError());
+    if (!ok) fail_reading(GetLastError());
     received += read;
     FailOnStall(watch.Moved(read));
   }
   // A connection that closed before the declared length arrived is a cut answer, not a short one.
-  if (declared && received != *declared) Fail(ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+  if (declared && received != *declared) {
+    Fail(EndedEarlyText(framing.framing, received), ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+  }
 
   if (std::optional<std::string> refusal = RefusedContentType(content_type)) {
     Disconnect();

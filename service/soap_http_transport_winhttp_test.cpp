@@ -10,7 +10,8 @@ namespace dazizud::transport_test {
 namespace {
 
 // Whether this is wine's WinHTTP: it keeps connections for the whole process and hands a kept
-// one to any session (Windows keeps them per session), and see PlatformFacts for the header.
+// one to any session (Windows keeps them per session), and see PlatformFacts for the header,
+// interim answers, cut chunked answers and its SSL policy.
 bool ConnectionsArePooledPerProcess() {
   return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
@@ -30,6 +31,10 @@ const PlatformFacts& ThisPlatform() {
       .sees_an_oversized_header = !ConnectionsArePooledPerProcess(),
       .connection_reuse_checkable = !ConnectionsArePooledPerProcess(),
       .sends_on_dying_reused_connection = std::nullopt,
+      .refuses_a_name_whose_trailing_dot_differs = ConnectionsArePooledPerProcess(),  // wine's policy
+      .verifies_a_short_ecdsa_signature = !ConnectionsArePooledPerProcess(),
+      .skips_an_interim_answer = !ConnectionsArePooledPerProcess(),
+      .sees_a_chunked_answer_cut_short = !ConnectionsArePooledPerProcess(),
   };
   return facts;
 }

@@ -8,6 +8,11 @@
 //          in folder) or "failed <reason>\n"
 //   fault <operation> <rule>\n -> "ok\n"      clear\n -> "ok\n"
 //   stop\n -> "stopped <exit status>\n"
+//   answer <certificate or -> <close after answer 0|1> <answer byte count>\n<answer bytes>
+//       -> "ready <port>\n": an AnswerServer (tests/support/answer_server.h) instead of a
+//          stand-in
+//   seen\n -> "seen <requests> <body bytes> <CONNECT targets, comma-separated, or ->\n", once
+//          every connection to the answer server so far has ended
 //
 // The stand-in stops when its connection closes, so a test that dies leaves none behind.
 // The launcher runs until SIGTERM or SIGINT.
@@ -23,6 +28,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/answer_server.h"
 #include "tests/support/loopback_socket.h"
 #include "tests/support/standin_process.h"
 
@@ -59,6 +65,7 @@ void Reply(int fd, const std::string& line) {
 
 void Serve(int fd) {
   std::unique_ptr<StandinProcess> standin;
+  std::unique_ptr<AnswerServer> answer_server;
   while (const auto line = ReadLine(fd)) {
     std::istringstream words(*line);
     std::string command;
@@ -76,6 +83,22 @@ void Serve(int fd) {
         standin = std::make_unique<StandinProcess>(options);
         const std::string folder = std::filesystem::path(standin->StoreFolder()).parent_path().string();
         Reply(fd, "ready " + std::to_string(standin->Port()) + " " + folder);
+      } else if (command == "answer") {
+        AnswerServerOptions options;
+        int close_after = 1;
+        size_t answer_bytes = 0;
+        words >> options.certificate >> close_after >> answer_bytes;
+        if (options.certificate == "-") options.certificate.clear();
+        options.close_after_answer = close_after != 0;
+        if (!ReadExactly(fd, options.answer, answer_bytes)) break;
+        answer_server = std::make_unique<AnswerServer>(options);
+        Reply(fd, "ready " + std::to_string(answer_server->Port()));
+      } else if (command == "seen" && answer_server) {
+        answer_server->WaitUntilIdle();
+        std::string targets;
+        for (const std::string& target : answer_server->Tunnels()) targets += (targets.empty() ? "" : ",") + target;
+        Reply(fd, "seen " + std::to_string(answer_server->Requests()) + " " +
+                      std::to_string(answer_server->BodyBytes()) + " " + (targets.empty() ? "-" : targets));
       } else if (command == "fault" && standin) {
         std::string operation;
         std::string rule;
@@ -96,6 +119,7 @@ void Serve(int fd) {
     }
   }
   standin.reset();
+  answer_server.reset();
   close(fd);
 }
 

@@ -21,7 +21,11 @@ inline constexpr const char* kUnknownTaxNumber = "9999999999";
 
 // A private CA made once per test process (in a temporary folder) with certificates signed
 // by it: "server" (127.0.0.1 and localhost), "expired", "wronghost" (another name only),
-// "wrongusage" (key usage that does not allow a TLS server); plus "selfsigned", its own issuer.
+// "wrongusage" (key usage that does not allow a TLS server); plus "selfsigned", its own issuer;
+// the chain shapes "leaf-only" (served without its CA), "intermediate" (under an intermediate
+// CA, served with it) and "intermediate-missing" (served without it); "short-signature" (its
+// ECDSA signature has a number shorter than 32 bytes, which every other one avoids: see
+// test_ca.cpp); and the certificates of the name cases (tests/support/certificate_cases.h).
 class TestCa {
  public:
   static const TestCa& Get();
