@@ -1,12 +1,12 @@
 // Owners of the GDI and USER objects the window creates (fonts, brushes, bitmaps, memory DCs,
-// icons, cursors, the screen's DC): each lives in one move-only GdiObject that hands it back
-// to the system when its owner goes, so no path (an early return, an exception) leaks one.
+// icons, cursors, the screen's DC): each lives in a GdiObject, the project's one move-only
+// handle owner (platform/unique_resource.h) with the way each kind goes back to the system.
 // SelectedObject puts an object into a DC for one scope and the DC's previous one back after.
 #pragma once
 
 #include <windows.h>
 
-#include <utility>
+#include "platform/unique_resource.h"
 
 namespace dazizud {
 
@@ -28,33 +28,17 @@ struct DestroyCursorHandle {
   void operator()(HCURSOR cursor) const { DestroyCursor(cursor); }
 };
 
-template <typename Handle, typename Release>
-class GdiObject {
- public:
-  GdiObject() = default;
-  // Takes ownership; null (what a failed Create... returns) owns nothing.
-  explicit GdiObject(Handle handle) : handle_(handle) {}
-  GdiObject(GdiObject&& other) noexcept : handle_(other.release()) {}
-  GdiObject& operator=(GdiObject&& other) noexcept {
-    reset(other.release());
-    return *this;
-  }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  ~GdiObject() { reset(); }
-
-  Handle get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-  // Gives the object up: the caller (or the system, for an icon handed to a window) owns it.
-  Handle release() { return std::exchange(handle_, nullptr); }
-  void reset(Handle handle = nullptr) {
-    if (handle_ != nullptr) Release{}(handle_);
-    handle_ = handle;
-  }
-
- private:
-  Handle handle_ = nullptr;
+// Every GDI or USER object owner: null is "none".
+template <typename ObjectHandle, typename Release>
+struct GdiObjectTraits {
+  using Handle = ObjectHandle;
+  static Handle None() { return nullptr; }
+  static bool Valid(Handle handle) { return handle != nullptr; }
+  static void Close(Handle handle) { Release{}(handle); }
 };
+
+template <typename Handle, typename Release>
+using GdiObject = UniqueResource<GdiObjectTraits<Handle, Release>>;
 
 using GdiFont = GdiObject<HFONT, DeleteGdiObject>;
 using GdiBrush = GdiObject<HBRUSH, DeleteGdiObject>;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app_win32/com_apartment.h"
 #include "base/errors.h"
 #include "platform/system_message.h"
 
@@ -75,20 +76,6 @@ HICON MakeIconOrCursor(const Picture& picture, bool icon, int hotspot_x, int hot
   return colour && mask ? CreateIconIndirect(&info) : nullptr;
 }
 
-// COM on this thread for as long as it lives, unless the thread had it already.
-class ComForThisThread {
- public:
-  ComForThisThread() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComForThisThread() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-  ComForThisThread(const ComForThisThread&) = delete;
-  ComForThisThread& operator=(const ComForThisThread&) = delete;
-
- private:
-  HRESULT result_;  // RPC_E_CHANGED_MODE: the thread has COM in the other model, usable too
-};
-
 const void* ResourceBytes(int resource_id, DWORD* size) {
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resource_id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
@@ -103,7 +90,7 @@ const void* ResourceBytes(int resource_id, DWORD* size) {
 
 Picture DecodePng(const void* bytes, std::size_t size) {
   const char* what = "The picture is not a valid PNG picture";
-  const ComForThisThread com;
+  const ComApartment com;
   const ComPtr<IWICImagingFactory> factory = Factory();
   ComPtr<IWICStream> stream;
   Check(factory->CreateStream(&stream), what);
@@ -111,10 +98,10 @@ Picture DecodePng(const void* bytes, std::size_t size) {
   // A PNG decoder by name: content sniffing must not let another format pass as a logo.
   ComPtr<IWICBitmapDecoder> decoder;
   Check(factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, &decoder), what);
-  Check(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnLoad), what);
+  Check(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnLoad), what);
   ComPtr<IWICBitmapFrameDecode> frame;
   Check(decoder->GetFrame(0, &frame), what);
-  return CopyPremultiplied(*factory.get(), frame.get(), what);
+  return CopyPremultiplied(*factory.Get(), frame.Get(), what);
 }
 
 Picture EmbeddedPng(int resource_id) {

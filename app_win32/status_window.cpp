@@ -1,11 +1,10 @@
 #include "app_win32/status_window.h"
 
-#include <objbase.h>
-
 #include <exception>
 #include <utility>
 
 #include "app_win32/artwork_ids.h"
+#include "app_win32/com_apartment.h"
 #include "app_win32/error_box.h"
 #include "app_win32/logo_file.h"
 #include "app_win32/line_breaks.h"
@@ -192,10 +191,11 @@ void TFrmDAzizud::LockErrorBox(bool locked) {
 void TFrmDAzizud::StartRun(std::function<void()> work) {
   HWND window = hwnd_;  // not destroyed before the run has ended (see CloseRequested)
   run_ = std::thread([work = std::move(work), window] {
-    // The shell's open request and the system's HTTP stack expect COM on their thread.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    work();
-    if (SUCCEEDED(com)) CoUninitialize();
+    {
+      // The shell's open request and the system's HTTP stack expect COM on their thread.
+      const ComApartment com;
+      work();
+    }
     PostMessageW(window, kRunEndedMessage, 0, 0);
   });
 }
