@@ -386,7 +386,9 @@ TEST_F(StatusWindowTest, ShowTimeFailureIsReportedAndNoRunFollows) {
     SCOPED_TRACE(c.message_starts);
     QFile::remove(QString::fromStdString(second));
     if (c.second == Second::kGarbage) folder_.Write("Icons/bayi_korvena.png", "not a picture at all");
-    if (c.second == Second::kFifo) ASSERT_EQ(mkfifo(second.c_str(), 0666), 0);
+    if (c.second == Second::kFifo) {
+      ASSERT_EQ(mkfifo(second.c_str(), 0666), 0);
+    }
     WriteSettings(c.settings);
     errors_.clear();
     visible_at_error_ = true;
