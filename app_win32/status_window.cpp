@@ -36,7 +36,8 @@ enum ElementId { kHeaderBarId = 1, kLogoId, kStatusLabelId, kErrorBoxId, kBottom
 GdiFont Tahoma(const layout::Font& font, BYTE charset = DEFAULT_CHARSET) {
   // A negative height asks for the character height (the cell less its internal leading).
   return GdiFont(CreateFontW(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, charset,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                             L"Tahoma"));
 }
 
 // The classes hold nothing of one window (no brush, no icon): a later window of the same
