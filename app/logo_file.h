@@ -6,9 +6,11 @@
 
 namespace dazizud {
 
-// Reads the PNG file at path and decodes it. Raises FileOpenError with "Cannot open file
-// "<path>". <reason>" when the file cannot be opened or read (a folder in its place included),
-// and Error with the decoder's reason when the bytes are not a PNG picture it can decode.
+// Reads the PNG file at path and decodes it.
+// Raises as ReadWholeFile when the file cannot be read: FileOpenError "Cannot open file
+// "<path>". <reason>" when it cannot be opened or is no regular file (a folder or a FIFO in its
+// place), InOutError "Cannot read file ..." when reading fails midway. Raises Error with the
+// decoder's reason when the bytes are not a PNG picture it can decode.
 QImage LoadLogoFile(const std::string& path);
 
 }  // namespace dazizud

@@ -1,6 +1,7 @@
 #include "app/status_window.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -367,22 +368,27 @@ TEST_F(StatusWindowTest, ADealerLogoIsSqueezedToTheHeadersHeight) {
 
 TEST_F(StatusWindowTest, ShowTimeFailureIsReportedAndNoRunFollows) {
   folder_.MakeDir("Icons/bayi_velmora.png");
-  folder_.Write("Icons/bayi_korvena.png", "not a picture at all");
-  const std::string missing = folder_.File("Icons/bayi_korvena.png");
+  const std::string second = folder_.File("Icons/bayi_korvena.png");
+  // What stands at the second logo's path.
+  enum class Second { kMissing, kGarbage, kFifo };
   const struct {
     const char* settings;
-    bool remove_second_logo;
+    Second second;
     std::string message_starts;
   } cases[] = {
-      {"lis=2\n", true, "Cannot open file \"" + missing + "\". No such file or directory"},
-      {"lis=1\n", false, "Cannot open file \"" + folder_.File("Icons/bayi_velmora.png") + "\". Is a directory"},
-      {"lis=2\n", false, "The file \"" + missing + "\" is not a valid PNG picture: "},
+      {"lis=2\n", Second::kMissing, "Cannot open file \"" + second + "\". No such file or directory"},
+      {"lis=1\n", Second::kGarbage, "Cannot open file \"" + folder_.File("Icons/bayi_velmora.png") + "\". Is a directory"},
+      {"lis=2\n", Second::kGarbage, "The file \"" + second + "\" is not a valid PNG picture: "},
+      // A FIFO without a writer is refused at once instead of holding the window forever.
+      {"lis=2\n", Second::kFifo, "Cannot open file \"" + second + "\". Invalid argument"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message_starts);
-    if (c.remove_second_logo) QFile::remove(QString::fromStdString(missing));
-    if (!c.remove_second_logo && !folder_.Exists("Icons/bayi_korvena.png"))
-      folder_.Write("Icons/bayi_korvena.png", "not a picture at all");
+    QFile::remove(QString::fromStdString(second));
+    if (c.second == Second::kGarbage) folder_.Write("Icons/bayi_korvena.png", "not a picture at all");
+    if (c.second == Second::kFifo) {
+      ASSERT_EQ(mkfifo(second.c_str(), 0666), 0);
+    }
     WriteSettings(c.settings);
     errors_.clear();
     visible_at_error_ = true;

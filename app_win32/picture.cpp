@@ -1,52 +1,36 @@
 #include "app_win32/picture.h"
 
 #include <wincodec.h>
+#include <wrl/client.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "app_win32/com_apartment.h"
 #include "base/errors.h"
 #include "platform/system_message.h"
 
 namespace dazizud {
 namespace {
 
-// Owns one COM interface pointer.
-template <typename T>
-class Com {
- public:
-  Com() = default;
-  Com(Com&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  Com& operator=(Com&&) = delete;
-  ~Com() {
-    if (p_ != nullptr) p_->Release();
-  }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-  T** out() { return &p_; }
-
- private:
-  T* p_ = nullptr;
-};
+using Microsoft::WRL::ComPtr;
 
 void Check(HRESULT result, const char* what) {
   if (FAILED(result)) throw Error(std::string(what) + ": " + SystemMessage(static_cast<int>(result)));
 }
 
-Com<IWICImagingFactory> Factory() {
-  Com<IWICImagingFactory> factory;
+ComPtr<IWICImagingFactory> Factory() {
+  ComPtr<IWICImagingFactory> factory;
   Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                         reinterpret_cast<void**>(factory.out())),
+                         reinterpret_cast<void**>(factory.GetAddressOf())),
         "The imaging component is not available");
   return factory;
 }
 
 Picture CopyPremultiplied(IWICImagingFactory& factory, IWICBitmapSource* source, const char* what) {
-  Com<IWICFormatConverter> converter;
-  Check(factory.CreateFormatConverter(converter.out()), what);
+  ComPtr<IWICFormatConverter> converter;
+  Check(factory.CreateFormatConverter(&converter), what);
   Check(converter->Initialize(source, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                               WICBitmapPaletteTypeCustom),
         what);
@@ -63,7 +47,7 @@ Picture CopyPremultiplied(IWICImagingFactory& factory, IWICBitmapSource* source,
 }
 
 // A 32-bit top-down DIB section holding the picture's pixels as they are.
-HBITMAP MakeDibSection(const Picture& picture) {
+GdiBitmap MakeDibSection(const Picture& picture) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = picture.width;
@@ -72,41 +56,25 @@ HBITMAP MakeDibSection(const Picture& picture) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap != nullptr) std::memcpy(bits, picture.pixels.data(), picture.pixels.size() * 4);
+  GdiBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (bitmap) std::memcpy(bits, picture.pixels.data(), picture.pixels.size() * 4);
   return bitmap;
 }
 
+// The system copies both bitmaps into the icon: they go when this returns.
 HICON MakeIconOrCursor(const Picture& picture, bool icon, int hotspot_x, int hotspot_y) {
   if (picture.Empty()) return nullptr;
-  HBITMAP colour = MakeDibSection(picture);
+  const GdiBitmap colour = MakeDibSection(picture);
   // The alpha channel of the colour bitmap decides; the mask only has to exist.
-  HBITMAP mask = CreateBitmap(picture.width, picture.height, 1, 1, nullptr);
+  const GdiBitmap mask(CreateBitmap(picture.width, picture.height, 1, 1, nullptr));
   ICONINFO info{};
   info.fIcon = icon ? TRUE : FALSE;
   info.xHotspot = static_cast<DWORD>(hotspot_x);
   info.yHotspot = static_cast<DWORD>(hotspot_y);
-  info.hbmMask = mask;
-  info.hbmColor = colour;
-  HICON handle = colour != nullptr && mask != nullptr ? CreateIconIndirect(&info) : nullptr;
-  if (colour != nullptr) DeleteObject(colour);
-  if (mask != nullptr) DeleteObject(mask);
-  return handle;
+  info.hbmMask = mask.get();
+  info.hbmColor = colour.get();
+  return colour && mask ? CreateIconIndirect(&info) : nullptr;
 }
-
-// COM on this thread for as long as it lives, unless the thread had it already.
-class ComForThisThread {
- public:
-  ComForThisThread() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComForThisThread() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-  ComForThisThread(const ComForThisThread&) = delete;
-  ComForThisThread& operator=(const ComForThisThread&) = delete;
-
- private:
-  HRESULT result_;  // RPC_E_CHANGED_MODE: the thread has COM in the other model, usable too
-};
 
 const void* ResourceBytes(int resource_id, DWORD* size) {
   HMODULE module = GetModuleHandleW(nullptr);
@@ -122,18 +90,18 @@ const void* ResourceBytes(int resource_id, DWORD* size) {
 
 Picture DecodePng(const void* bytes, std::size_t size) {
   const char* what = "The picture is not a valid PNG picture";
-  const ComForThisThread com;
-  Com<IWICImagingFactory> factory = Factory();
-  Com<IWICStream> stream;
-  Check(factory->CreateStream(stream.out()), what);
+  const ComApartment com;
+  const ComPtr<IWICImagingFactory> factory = Factory();
+  ComPtr<IWICStream> stream;
+  Check(factory->CreateStream(&stream), what);
   Check(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), static_cast<DWORD>(size)), what);
   // A PNG decoder by name: content sniffing must not let another format pass as a logo.
-  Com<IWICBitmapDecoder> decoder;
-  Check(factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, decoder.out()), what);
-  Check(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnLoad), what);
-  Com<IWICBitmapFrameDecode> frame;
-  Check(decoder->GetFrame(0, frame.out()), what);
-  return CopyPremultiplied(*factory.get(), frame.get(), what);
+  ComPtr<IWICBitmapDecoder> decoder;
+  Check(factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, &decoder), what);
+  Check(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnLoad), what);
+  ComPtr<IWICBitmapFrameDecode> frame;
+  Check(decoder->GetFrame(0, &frame), what);
+  return CopyPremultiplied(*factory.Get(), frame.Get(), what);
 }
 
 Picture EmbeddedPng(int resource_id) {
@@ -209,10 +177,10 @@ Picture OverColour(const Picture& picture, std::uint32_t rgb) {
   return result;
 }
 
-HICON MakeIcon(const Picture& picture) { return MakeIconOrCursor(picture, true, 0, 0); }
+OwnedIcon MakeIcon(const Picture& picture) { return OwnedIcon(MakeIconOrCursor(picture, true, 0, 0)); }
 
-HCURSOR MakeCursor(const Picture& picture, int hotspot_x, int hotspot_y) {
-  return MakeIconOrCursor(picture, false, hotspot_x, hotspot_y);
+OwnedCursor MakeCursor(const Picture& picture, int hotspot_x, int hotspot_y) {
+  return OwnedCursor(MakeIconOrCursor(picture, false, hotspot_x, hotspot_y));
 }
 
 void DrawPicture(HDC dc, const Picture& picture, int x, int y) {

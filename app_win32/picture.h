@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app_win32/gdi_object.h"
+
 namespace dazizud {
 
 // Pixels top-down, row after row, each 0xAARRGGBB with the colour premultiplied by alpha.
@@ -41,10 +43,10 @@ Picture Scaled(const Picture& picture, int width, int height);
 // The picture blended by its alpha over a solid colour (0xRRGGBB): every pixel opaque.
 Picture OverColour(const Picture& picture, std::uint32_t rgb);
 
-// An icon (or a cursor with its hotspot) with the picture's alpha. The caller owns it
-// (DestroyIcon / DestroyCursor). Null when the system refuses.
-HICON MakeIcon(const Picture& picture);
-HCURSOR MakeCursor(const Picture& picture, int hotspot_x, int hotspot_y);
+// An icon (or a cursor with its hotspot) with the picture's alpha, owned by the caller. Empty
+// when the system refuses.
+OwnedIcon MakeIcon(const Picture& picture);
+OwnedCursor MakeCursor(const Picture& picture, int hotspot_x, int hotspot_y);
 
 // Draws an opaque picture with its top-left corner at (x, y).
 void DrawPicture(HDC dc, const Picture& picture, int x, int y);

@@ -1,11 +1,10 @@
 #include "app_win32/status_window.h"
 
-#include <objbase.h>
-
 #include <exception>
 #include <utility>
 
 #include "app_win32/artwork_ids.h"
+#include "app_win32/com_apartment.h"
 #include "app_win32/error_box.h"
 #include "app_win32/logo_file.h"
 #include "app_win32/line_breaks.h"
@@ -34,10 +33,11 @@ constexpr UINT kStatusFormat = DT_WORDBREAK | DT_CENTER | DT_EXPANDTABS | DT_NOP
 // Btn_Test: other programs find the status label, the error box and the bar by them.
 enum ElementId { kHeaderBarId = 1, kLogoId, kStatusLabelId, kErrorBoxId, kBottomBarId, kHiddenRunButtonId };
 
-HFONT Tahoma(const layout::Font& font, BYTE charset = DEFAULT_CHARSET) {
+GdiFont Tahoma(const layout::Font& font, BYTE charset = DEFAULT_CHARSET) {
   // A negative height asks for the character height (the cell less its internal leading).
-  return CreateFontW(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, charset,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+  return GdiFont(CreateFontW(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, charset,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                             L"Tahoma"));
 }
 
 // The classes hold nothing of one window (no brush, no icon): a later window of the same
@@ -70,8 +70,8 @@ TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SettingsReader read_settings, Sen
       ui_thread_(GetCurrentThreadId()) {
   if (!reporter_) reporter_ = [](HWND, const std::string& message) { ShowErrorBox(nullptr, message); };
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  grey_ = CreateSolidBrush(ColorRef(layout::kWindowColour));
-  white_ = CreateSolidBrush(ColorRef(layout::kBoxColour));
+  grey_ = GdiBrush(CreateSolidBrush(ColorRef(layout::kWindowColour)));
+  white_ = GdiBrush(CreateSolidBrush(ColorRef(layout::kBoxColour)));
   window_font_ = Tahoma(layout::kWindowFont);
   status_font_ = Tahoma(layout::kStatusFont);
   box_font_ = Tahoma(layout::kErrorBoxFont, TURKISH_CHARSET);
@@ -83,8 +83,8 @@ TFrmDAzizud::TFrmDAzizud(WorkingFolder folder, SettingsReader read_settings, Sen
   // above every window that is not itself topmost.
   hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_APPWINDOW, kWindowClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
                           layout::kWidth, layout::kHeight, nullptr, nullptr, instance, this);
-  SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-  SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
+  SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.get()));
   BuildElements();
   SetLogo(EmbeddedPixels(DAZIZUD_LOGO_PIXELS, DAZIZUD_LOGO_WIDTH, DAZIZUD_LOGO_HEIGHT), true);
 }
@@ -97,13 +97,6 @@ TFrmDAzizud::~TFrmDAzizud() {
     ends_program_on_destroy_ = false;
     DestroyWindow(hwnd_);
   }
-  for (HGDIOBJ object : {static_cast<HGDIOBJ>(window_font_), static_cast<HGDIOBJ>(status_font_),
-                         static_cast<HGDIOBJ>(box_font_), static_cast<HGDIOBJ>(bar_font_),
-                         static_cast<HGDIOBJ>(grey_), static_cast<HGDIOBJ>(white_)}) {
-    if (object != nullptr) DeleteObject(object);
-  }
-  if (busy_cursor_ != nullptr) DestroyCursor(busy_cursor_);
-  if (icon_ != nullptr) DestroyIcon(icon_);
 }
 
 void TFrmDAzizud::BuildElements() {
@@ -127,7 +120,7 @@ void TFrmDAzizud::BuildElements() {
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_LEFT, box.x, box.y,
                             box.width, box.height, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kErrorBoxId)),
                             instance, nullptr);
-  SendMessageW(error_box_, WM_SETFONT, reinterpret_cast<WPARAM>(box_font_), FALSE);
+  SendMessageW(error_box_, WM_SETFONT, reinterpret_cast<WPARAM>(box_font_.get()), FALSE);
   SendMessageW(error_box_, EM_SETLIMITTEXT, 0, 0);  // answers can be long: no 32 K cap
 }
 
@@ -199,10 +192,11 @@ void TFrmDAzizud::LockErrorBox(bool locked) {
 void TFrmDAzizud::StartRun(std::function<void()> work) {
   HWND window = hwnd_;  // not destroyed before the run has ended (see CloseRequested)
   run_ = std::thread([work = std::move(work), window] {
-    // The shell's open request and the system's HTTP stack expect COM on their thread.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    work();
-    if (SUCCEEDED(com)) CoUninitialize();
+    {
+      // The shell's open request and the system's HTTP stack expect COM on their thread.
+      const ComApartment com;
+      work();
+    }
     PostMessageW(window, kRunEndedMessage, 0, 0);
   });
 }
@@ -281,10 +275,10 @@ bool TFrmDAzizud::PointerOverWindow(HWND* under) const {
 
 HCURSOR TFrmDAzizud::BusyCursorHandle() {
   // Made at first use: decoding it before the window appears would only delay the first paint.
-  if (busy_cursor_ == nullptr) {
+  if (!busy_cursor_) {
     busy_cursor_ = MakeCursor(EmbeddedPixels(DAZIZUD_BUSY_CURSOR_PIXELS, DAZIZUD_BUSY_CURSOR_SIZE, DAZIZUD_BUSY_CURSOR_SIZE), 0, 0);
   }
-  return busy_cursor_;
+  return busy_cursor_.get();
 }
 
 void TFrmDAzizud::ShowBusyCursor(bool on) {
@@ -305,12 +299,12 @@ RECT TFrmDAzizud::StatusTextBlock() const {
   const layout::Rectangle& label = layout::kStatusLabel;
   RECT block{0, 0, label.width, 0};
   if (StatusText().empty()) return RECT{0, label.height / 2, label.width, label.height / 2};
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, status_font_);
-  const std::wstring text = WideText(StatusText());
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &block, kStatusFormat | DT_CALCRECT);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  {
+    const ScreenDc screen(GetDC(nullptr));
+    const SelectedObject font(screen.get(), status_font_.get());
+    const std::wstring text = WideText(StatusText());
+    DrawTextW(screen.get(), text.c_str(), static_cast<int>(text.size()), &block, kStatusFormat | DT_CALCRECT);
+  }
   const LONG h = block.bottom - block.top;
   // C++ division truncates toward zero, which is the rule for a block taller than the label.
   const LONG top = (label.height - h) / 2;
@@ -327,27 +321,25 @@ void TFrmDAzizud::PaintElement(HWND element, HDC dc) {
     DrawPicture(dc, logo_, 0, 0);
   } else if (element == status_label_) {
     // No fill of its own: the window's grey shows behind the text.
-    FillRect(dc, &area, grey_);
+    FillRect(dc, &area, grey_.get());
     if (StatusText().empty()) return;
     const std::wstring text = WideText(StatusText());
     RECT block = StatusTextBlock();
-    HGDIOBJ old = SelectObject(dc, status_font_);
+    const SelectedObject font(dc, status_font_.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorRef(layout::kLabelTextColour));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &block, kStatusFormat);
-    SelectObject(dc, old);
   } else if (element == bottom_bar_) {
     // Fixed colours whatever the state: a disabled bar looks exactly like an enabled one.
     SetBkColor(dc, ColorRef(layout::kBarColour));
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
     if (BarCaption().empty()) return;
     const std::wstring text = WideText(BarCaption());
-    HGDIOBJ old = SelectObject(dc, bar_font_);
+    const SelectedObject font(dc, bar_font_.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorRef(layout::kLabelTextColour));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
               DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
-    SelectObject(dc, old);
   }
 }
 
@@ -382,18 +374,18 @@ LRESULT TFrmDAzizud::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       // Grey wherever no element covers the window.
       RECT area{};
       GetClientRect(hwnd_, &area);
-      FillRect(reinterpret_cast<HDC>(wparam), &area, grey_);
+      FillRect(reinterpret_cast<HDC>(wparam), &area, grey_.get());
       return 1;
     }
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(window_font_);
+      return reinterpret_cast<LRESULT>(window_font_.get());
     case WM_SETFOCUS:
       // The error box is the only element that takes the focus.
       if (error_box_ != nullptr) SetFocus(error_box_);
       return 0;
     case WM_SETCURSOR:
       if (BusyCursorShown()) {
-        SetCursor(busy_cursor_);
+        SetCursor(busy_cursor_.get());
         return TRUE;
       }
       break;
@@ -402,7 +394,7 @@ LRESULT TFrmDAzizud::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       HDC dc = reinterpret_cast<HDC>(wparam);
       SetTextColor(dc, ColorRef(layout::kBoxTextColour));
       SetBkColor(dc, ColorRef(layout::kBoxColour));
-      return reinterpret_cast<LRESULT>(white_);
+      return reinterpret_cast<LRESULT>(white_.get());
     }
     case WM_CLOSE:
       CloseWindow();
@@ -458,9 +450,9 @@ LRESULT TFrmDAzizud::OnElementMessage(HWND element, UINT message, WPARAM wparam,
       PaintElement(element, reinterpret_cast<HDC>(wparam));
       return 0;
     case WM_GETFONT:
-      if (element == status_label_) return reinterpret_cast<LRESULT>(status_font_);
-      if (element == bottom_bar_) return reinterpret_cast<LRESULT>(bar_font_);
-      return reinterpret_cast<LRESULT>(window_font_);
+      if (element == status_label_) return reinterpret_cast<LRESULT>(status_font_.get());
+      if (element == bottom_bar_) return reinterpret_cast<LRESULT>(bar_font_.get());
+      return reinterpret_cast<LRESULT>(window_font_.get());
     case WM_SETCURSOR:
       // The window decides first (the busy pointer); then the enabled bar shows the hand.
       if (DefWindowProcW(element, message, wparam, lparam)) return TRUE;

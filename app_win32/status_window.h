@@ -19,6 +19,7 @@
 #include <string_view>
 #include <thread>
 
+#include "app_win32/gdi_object.h"
 #include "app_win32/picture.h"
 #include "window_model/status_window_model.h"
 
@@ -96,14 +97,15 @@ class TFrmDAzizud : public StatusWindowModel {
   HWND error_box_ = nullptr;  // RE_Log1
   HWND bottom_bar_ = nullptr;  // pnlUygula
   HWND hidden_run_button_ = nullptr;  // Btn_Test
-  HFONT window_font_ = nullptr;
-  HFONT status_font_ = nullptr;
-  HFONT box_font_ = nullptr;
-  HFONT bar_font_ = nullptr;
-  HBRUSH grey_ = nullptr;
-  HBRUSH white_ = nullptr;
-  HICON icon_ = nullptr;
-  HCURSOR busy_cursor_ = nullptr;
+  // Destroyed after the windows that use them (DestroyWindow runs in the destructor's body).
+  GdiFont window_font_;
+  GdiFont status_font_;
+  GdiFont box_font_;
+  GdiFont bar_font_;
+  GdiBrush grey_;
+  GdiBrush white_;
+  OwnedIcon icon_;
+  OwnedCursor busy_cursor_;
 
   Picture logo_;
   bool built_in_logo_ = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wincodec.h>
+#include <wrl/client.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,9 +14,11 @@
 
 #include "app_win32/artwork_ids.h"
 #include "app_win32/error_box.h"
+#include "app_win32/gdi_object.h"
 #include "app_win32/line_breaks.h"
 #include "app_win32/placement.h"
 #include "base/errors.h"
+#include "platform/unique_handle_win32.h"
 #include "platform/wide_text_win32.h"
 #include "run/stop_switch.h"
 #include "window_model/display_scripts.h"
@@ -100,8 +103,8 @@ class Capture {
     GetWindowRect(window, &area);
     width_ = area.right - area.left;
     height_ = area.bottom - area.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
+    const ScreenDc screen(GetDC(nullptr));
+    const MemoryDc memory(CreateCompatibleDC(screen.get()));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width_;
@@ -109,16 +112,12 @@ class Capture {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width_, height_, screen, area.left, area.top, SRCCOPY);
+    const GdiBitmap bitmap(CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const SelectedObject target(memory.get(), bitmap.get());
+    BitBlt(memory.get(), 0, 0, width_, height_, screen.get(), area.left, area.top, SRCCOPY);
     GdiFlush();
     const auto* pixels = static_cast<const std::uint32_t*>(bits);
     pixels_.assign(pixels, pixels + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
   }
 
   int width_ = 0;
@@ -136,16 +135,17 @@ std::string Hex(COLORREF c) {
 
 // A solid PNG file, written through the imaging component.
 void WritePng(const std::filesystem::path& path, int width, int height, COLORREF colour) {
-  IWICImagingFactory* factory = nullptr;
+  using Microsoft::WRL::ComPtr;
+  ComPtr<IWICImagingFactory> factory;
   ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                         reinterpret_cast<void**>(&factory))));
-  IWICStream* stream = nullptr;
-  IWICBitmapEncoder* encoder = nullptr;
-  IWICBitmapFrameEncode* frame = nullptr;
+                                         reinterpret_cast<void**>(factory.GetAddressOf()))));
+  ComPtr<IWICStream> stream;
+  ComPtr<IWICBitmapEncoder> encoder;
+  ComPtr<IWICBitmapFrameEncode> frame;
   bool ok = SUCCEEDED(factory->CreateStream(&stream)) &&
             SUCCEEDED(stream->InitializeFromFilename(path.wstring().c_str(), GENERIC_WRITE)) &&
             SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
-            SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+            SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
             SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
             SUCCEEDED(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)));
   WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
@@ -157,10 +157,6 @@ void WritePng(const std::filesystem::path& path, int width, int height, COLORREF
        SUCCEEDED(frame->WritePixels(static_cast<UINT>(height), static_cast<UINT>(width) * 4,
                                     static_cast<UINT>(pixels.size() * 4), reinterpret_cast<BYTE*>(pixels.data()))) &&
        SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
-  if (frame != nullptr) frame->Release();
-  if (encoder != nullptr) encoder->Release();
-  if (stream != nullptr) stream->Release();
-  factory->Release();
   ASSERT_TRUE(ok) << path.string();
 }
 
@@ -301,14 +297,14 @@ TEST_F(StatusWindowTest, ElementsUseTahomaAtTheirCharacterHeights) {
     HWND element = font.name == std::string("FrmDAzizud") ? window->Handle() : window->Element(font.name);
     auto handle = reinterpret_cast<HFONT>(SendMessageW(element, WM_GETFONT, 0, 0));
     ASSERT_NE(handle, nullptr);
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, handle);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
     wchar_t face[LF_FACESIZE] = {};
-    GetTextFaceW(dc, LF_FACESIZE, face);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    {
+      const ScreenDc dc(GetDC(nullptr));
+      const SelectedObject selected(dc.get(), handle);
+      GetTextMetricsW(dc.get(), &metrics);
+      GetTextFaceW(dc.get(), LF_FACESIZE, face);
+    }
     EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, font.pixels);
     EXPECT_EQ(metrics.tmWeight >= FW_BOLD, font.bold);
     EXPECT_EQ(std::wstring(face), L"Tahoma");
@@ -558,13 +554,12 @@ TEST_F(StatusWindowTest, CloseDuringTheWaitMeansNoRun) {
 class Signal {
  public:
   Signal() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-  ~Signal() { CloseHandle(event_); }
-  void Set() { SetEvent(event_); }
-  bool IsSet() const { return WaitForSingleObject(event_, 0) == WAIT_OBJECT_0; }
-  void Wait() const { WaitForSingleObject(event_, 30000); }
+  void Set() { SetEvent(event_.get()); }
+  bool IsSet() const { return WaitForSingleObject(event_.get(), 0) == WAIT_OBJECT_0; }
+  void Wait() const { WaitForSingleObject(event_.get(), 30000); }
 
  private:
-  HANDLE event_;
+  UniqueHandle event_;
 };
 
 TEST_F(StatusWindowTest, KeepsPaintingWhileTheRunIsBusyAndIgnoresClicksUntilItEnds) {
@@ -747,6 +742,8 @@ TEST_F(StatusWindowTest, BusyCursorIsTheHourglassWithItsHotspotAtTheCorner) {
   window->ShowMainWindow();
   ICONINFO info{};
   ASSERT_TRUE(GetIconInfo(window->BusyCursorHandle(), &info));
+  // The two bitmaps are copies made for the caller.
+  const GdiBitmap colour_bitmap(info.hbmColor), mask_bitmap(info.hbmMask);
   EXPECT_FALSE(info.fIcon);
   EXPECT_EQ(info.xHotspot, 0u);
   EXPECT_EQ(info.yHotspot, 0u);
@@ -755,8 +752,6 @@ TEST_F(StatusWindowTest, BusyCursorIsTheHourglassWithItsHotspotAtTheCorner) {
   GetObjectW(info.hbmColor, sizeof colour, &colour);
   EXPECT_EQ(colour.bmWidth, 32);
   EXPECT_EQ(colour.bmHeight, 32);
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
 
   // Over the window the pointer takes the busy shape at once, and gives it back at once.
   RECT outer{};

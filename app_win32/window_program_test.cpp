@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/unique_handle_win32.h"
+#include "platform/wide_text_win32.h"
 #include "tests/support/invoice_fixture.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
@@ -35,14 +37,6 @@ std::wstring TextOf(HWND window) {
   wchar_t text[4096] = {};
   SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
   return text;
-}
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
 }
 
 // Waits for done() by polling another process's state (its window, its files): there is no
@@ -77,11 +71,9 @@ class WindowProgram {
     dir_.Write("work/GonderilecekDAzizudlar/fatura.xml", SmallInvoice(kUuid, kNumber));
   }
   ~WindowProgram() {
-    if (process_.hProcess != nullptr) {
-      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
-      WaitForSingleObject(process_.hProcess, 10000);
-      CloseHandle(process_.hProcess);
-      CloseHandle(process_.hThread);
+    if (process_.valid()) {
+      if (WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) TerminateProcess(process_.get(), 99);
+      WaitForSingleObject(process_.get(), 10000);
     }
   }
   WindowProgram(const WindowProgram&) = delete;
@@ -91,15 +83,19 @@ class WindowProgram {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     std::wstring command = L"\"" + PathOf(dir_.File("bin/dazizud.exe")).wstring() + L"\"";
+    PROCESS_INFORMATION started{};
     ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process_))
+                               &started))
         << GetLastError();
+    process_.reset(started.hProcess);
+    const UniqueHandle main_thread(started.hThread);  // never waited for: closed here
+    process_id_ = started.dwProcessId;
   }
 
   // The program's status window, once it is shown.
   HWND Window() {
     HWND found = nullptr;
-    std::pair<DWORD, HWND*> search(process_.dwProcessId, &found);
+    std::pair<DWORD, HWND*> search(process_id_, &found);
     Eventually(
         [&] {
           found = nullptr;
@@ -125,9 +121,9 @@ class WindowProgram {
 
   // The exit code once the program has ended within the bound; -1 when it is still running.
   long ExitCode(milliseconds bound) {
-    if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(bound.count())) != WAIT_OBJECT_0) return -1;
+    if (WaitForSingleObject(process_.get(), static_cast<DWORD>(bound.count())) != WAIT_OBJECT_0) return -1;
     DWORD code = 0;
-    GetExitCodeProcess(process_.hProcess, &code);
+    GetExitCodeProcess(process_.get(), &code);
     return static_cast<long>(code);
   }
 
@@ -136,7 +132,8 @@ class WindowProgram {
 
  private:
   TempDir dir_;
-  PROCESS_INFORMATION process_{};
+  UniqueHandle process_;
+  DWORD process_id_ = 0;
 };
 
 void ClickBar(HWND window) {
@@ -159,10 +156,10 @@ TEST(WindowProgramTest, SendsTheInvoiceStoresItsPdfAndEndsWithStatusZeroOnTheBar
 
   // The run starts three seconds after the window appeared and ends with the bar enabled.
   ASSERT_TRUE(Eventually([&] { return BarSays(window, L"TAMAM"); }, seconds(60)))
-      << "status: " << Utf8(TextOf(GetDlgItem(window, kStatusId)))
-      << "\nerror box: " << Utf8(TextOf(GetDlgItem(window, kErrorBoxId)));
-  EXPECT_EQ(Utf8(TextOf(GetDlgItem(window, kStatusId))), "Gönderim başarılı. Dosya indirildi.")
-      << Utf8(TextOf(GetDlgItem(window, kErrorBoxId)));
+      << "status: " << Utf8Text(TextOf(GetDlgItem(window, kStatusId)))
+      << "\nerror box: " << Utf8Text(TextOf(GetDlgItem(window, kErrorBoxId)));
+  EXPECT_EQ(Utf8Text(TextOf(GetDlgItem(window, kStatusId))), "Gönderim başarılı. Dosya indirildi.")
+      << Utf8Text(TextOf(GetDlgItem(window, kErrorBoxId)));
   const std::string pdf = std::string("Faturalar/") + kNumber + ".pdf";
   ASSERT_TRUE(program.Exists(pdf));
   EXPECT_EQ(program.Read(pdf).substr(0, 5), "%PDF-");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/console.h"
+#include "platform/wide_text_win32.h"
 
 namespace dazizud {
 
@@ -17,10 +18,7 @@ void WriteConsoleText(std::FILE* stream, std::string_view utf8) {
   DWORD mode = 0;
   if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) && !utf8.empty()) {
     // A console: the text as UTF-16, so Turkish letters show whatever the console's code page.
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+    const std::wstring wide = WideText(utf8);
     std::fflush(stream);
     DWORD written = 0;
     WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);

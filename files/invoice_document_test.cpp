@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/temp_dir.h"
 #include "base/errors.h"
+#include "files/settings_file.h"
 #include "xml/xml_errors.h"
 
 namespace dazizud {
@@ -17,12 +16,7 @@ constexpr const char* kUuid = "5A0C2E71-9B3D-4F06-8E15-2C7D4A96B018";
 constexpr const char* kId = "DZZ2024000000042";
 
 // The indented invoice of testdata/.
-std::string Fixture() {
-  std::ifstream in(std::string(DAZIZUD_FILES_TESTDATA) + "/invoice.xml", std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+std::string Fixture() { return ReadWholeFile(std::string(DAZIZUD_FILES_TESTDATA) + "/invoice.xml"); }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);

@@ -6,7 +6,7 @@
 // folder is a create error.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,7 +35,10 @@ class AtomicFile {
  private:
   std::string target_;
   std::string temporary_;  // empty once renamed
-  std::intptr_t handle_ = -1;  // the system's descriptor or handle of the open temporary
+  // The open temporary in the platform's own owner (defined by each platform's source, so
+  // that this header stays free of system types); null once committed.
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
 };
 
 // Replaces path with exactly bytes (none leaves an empty file); failures as AtomicFile.

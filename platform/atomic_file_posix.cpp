@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 
@@ -13,8 +14,13 @@
 #include "platform/file_errors.h"
 #include "platform/folder_flush_posix.h"
 #include "platform/temporary_names.h"
+#include "platform/unique_fd_posix.h"
 
 namespace dazizud {
+
+struct AtomicFile::Handle {
+  UniqueFd fd;
+};
 
 namespace {
 
@@ -31,29 +37,29 @@ std::string TemporaryName(const std::string& path) {
 }  // namespace
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
-  int fd = -1;
+  UniqueFd fd;
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = TemporaryName(target_);
     // O_EXCL: never write through a file or link someone else put there.
-    fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) break;
+    fd.reset(open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.valid() || errno != EEXIST) break;
   }
-  if (fd < 0) {
+  if (!fd.valid()) {
     const int code = errno;
     temporary_.clear();
     throw FileCreateFailure(target_, code);
   }
-  handle_ = fd;
+  handle_ = std::make_unique<Handle>(Handle{std::move(fd)});
 }
 
 AtomicFile::~AtomicFile() {
-  if (handle_ >= 0) close(static_cast<int>(handle_));
+  handle_.reset();  // closed before the temporary goes
   if (!temporary_.empty()) unlink(temporary_.c_str());
 }
 
 void AtomicFile::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = write(static_cast<int>(handle_), bytes.data(), bytes.size());
+    const ssize_t written = write(handle_->fd.get(), bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       throw FileWriteFailure(target_, errno);
@@ -63,9 +69,11 @@ void AtomicFile::Write(std::string_view bytes) {
 }
 
 void AtomicFile::Commit() {
-  int code = fsync(static_cast<int>(handle_)) != 0 ? errno : 0;
-  if (close(static_cast<int>(handle_)) != 0 && code == 0) code = errno;
-  handle_ = -1;
+  UniqueFd fd = std::move(handle_->fd);
+  handle_.reset();
+  int code = fsync(fd.get()) != 0 ? errno : 0;
+  // Closed by hand: a failing close may be the first word of a failed write.
+  if (close(fd.release()) != 0 && code == 0) code = errno;
   if (code != 0) throw FileWriteFailure(target_, code);
   // A folder, or a path through a non-folder, at the target cannot be replaced: that is the
   // file failing to be created.

@@ -3,19 +3,23 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 
 #include "base/errors.h"
 #include "platform/folder_listing.h"
 #include "platform/file_errors.h"
 #include "platform/temporary_names.h"
+#include "platform/unique_handle_win32.h"
 #include "platform/wide_text_win32.h"
 
 namespace dazizud {
 
-namespace {
+struct AtomicFile::Handle {
+  UniqueHandle file;
+};
 
-HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+namespace {
 
 // A short name beside the target that no other writer picks (CREATE_NEW retries on a clash).
 // Its length does not depend on the target's, so a target whose name fits has a temporary
@@ -30,26 +34,26 @@ std::string TemporaryName(const std::string& path) {
 }  // namespace
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
-  HANDLE file = INVALID_HANDLE_VALUE;
+  UniqueHandle file;
   DWORD code = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = TemporaryName(target_);
     // CREATE_NEW: never write through a file someone else put there. No sharing while it is
     // written, as for any whole-file save; normal attributes, which the target then keeps.
-    file = CreateFileW(WidePath(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    file.reset(CreateFileW(WidePath(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
     code = GetLastError();
-    if (file != INVALID_HANDLE_VALUE || (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)) break;
+    if (file.valid() || (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)) break;
   }
-  if (file == INVALID_HANDLE_VALUE) {
+  if (!file.valid()) {
     temporary_.clear();
     throw FileCreateFailure(target_, static_cast<int>(code));
   }
-  handle_ = reinterpret_cast<std::intptr_t>(file);
+  handle_ = std::make_unique<Handle>(Handle{std::move(file)});
 }
 
 AtomicFile::~AtomicFile() {
-  if (handle_ != -1) CloseHandle(AsHandle(handle_));
+  handle_.reset();  // closed before the temporary goes: an open file cannot be deleted
   if (!temporary_.empty()) DeleteFileW(WidePath(temporary_).c_str());
 }
 
@@ -57,7 +61,7 @@ void AtomicFile::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
     DWORD written = 0;
-    if (!WriteFile(AsHandle(handle_), bytes.data(), wanted, &written, nullptr)) {
+    if (!WriteFile(handle_->file.get(), bytes.data(), wanted, &written, nullptr)) {
       throw FileWriteFailure(target_, static_cast<int>(GetLastError()));
     }
     bytes.remove_prefix(written);
@@ -65,9 +69,11 @@ void AtomicFile::Write(std::string_view bytes) {
 }
 
 void AtomicFile::Commit() {
-  DWORD code = FlushFileBuffers(AsHandle(handle_)) ? 0 : GetLastError();
-  if (!CloseHandle(AsHandle(handle_)) && code == 0) code = GetLastError();
-  handle_ = -1;
+  UniqueHandle file = std::move(handle_->file);
+  handle_.reset();
+  DWORD code = FlushFileBuffers(file.get()) ? 0 : GetLastError();
+  // Closed by hand: a failing close may be the first word of a failed write.
+  if (!CloseHandle(file.release()) && code == 0) code = GetLastError();
   if (code != 0) throw FileWriteFailure(target_, static_cast<int>(code));
   // WRITE_THROUGH: the call returns once the rename is on disk. A folder at the target, a
   // path through a file, or a target another program holds open without sharing its deletion

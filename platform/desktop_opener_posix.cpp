@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/unique_fd_posix.h"
+
 extern char** environ;
 
 namespace dazizud {
@@ -58,8 +60,8 @@ void DesktopShellOpener::Open(const std::string& path) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  const int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (null_device < 0) return;
+  const UniqueFd null_device(open("/dev/null", O_RDWR | O_CLOEXEC));
+  if (!null_device.valid()) return;
 
   // Two forks: the middle process exits at once and is reaped here, so the program is
   // adopted by init and never becomes our zombie, however long it runs.
@@ -67,16 +69,15 @@ void DesktopShellOpener::Open(const std::string& path) {
   if (middle == 0) {
     setsid();
     if (fork() == 0) {
-      dup2(null_device, STDIN_FILENO);
-      dup2(null_device, STDOUT_FILENO);
-      dup2(null_device, STDERR_FILENO);
+      dup2(null_device.get(), STDIN_FILENO);
+      dup2(null_device.get(), STDOUT_FILENO);
+      dup2(null_device.get(), STDERR_FILENO);
       close_range(3, ~0U, 0);
       execve(argv[0], argv.data(), environ);
       _exit(127);
     }
     _exit(0);
   }
-  close(null_device);
   if (middle > 0) WaitFor(middle);
 }
 

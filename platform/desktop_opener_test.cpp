@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/unique_fd_posix.h"
 #include "tests/support/temp_dir.h"
 
 namespace dazizud {
@@ -26,16 +27,15 @@ class Report {
   // Everything one writer writes until it closes; waits at most 2 s for it.
   std::string Read() const {
     // Non-blocking, so the open does not wait for a writer; poll does, with a time-out.
-    const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    const UniqueFd fd(open(path_.c_str(), O_RDONLY | O_NONBLOCK));
     std::string text;
-    pollfd wait{fd, POLLIN, 0};
+    pollfd wait{fd.get(), POLLIN, 0};
     while (poll(&wait, 1, 2000) > 0) {
       char buffer[256];
-      const ssize_t got = read(fd, buffer, sizeof buffer);
+      const ssize_t got = read(fd.get(), buffer, sizeof buffer);
       if (got <= 0) break;
       text.append(buffer, static_cast<std::size_t>(got));
     }
-    close(fd);
     return text;
   }
 

@@ -13,9 +13,8 @@ namespace {
 // held open without sharing, a folder we may not list): the entry the folder lists for it.
 bool ListedAsFile(const std::wstring& path) {
   WIN32_FIND_DATAW entry{};
-  const HANDLE search = FindFirstFileW(path.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
+  const UniqueSearchHandle search(FindFirstFileW(path.c_str(), &entry));
+  if (!search.valid()) return false;
   return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/file_kind.h"
+#include "platform/unique_handle_win32.h"
 #include "platform/wide_text_win32.h"
 #include "tests/support/temp_dir.h"
 
@@ -52,11 +53,10 @@ TEST(FileKindWin32Test, OnlyAFileExists) {
 TEST(FileKindWin32Test, AFileHeldOpenWithoutSharingStillExists) {
   testing::TempDir dir;
   dir.Write("busy.ini", "x");
-  const HANDLE held = CreateFileW(WidePath(dir.File("busy.ini")).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const UniqueHandle held(CreateFileW(WidePath(dir.File("busy.ini")).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(held.valid());
   EXPECT_TRUE(IsRegularFile(dir.File("busy.ini")));
-  CloseHandle(held);
 }
 
 TEST(FileKindWin32Test, LinksAreFollowedToAFile) {

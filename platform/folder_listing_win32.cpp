@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/system_message.h"
+#include "platform/unique_handle_win32.h"
 #include "platform/wide_text_win32.h"
 
 namespace dazizud {
@@ -15,11 +16,6 @@ FolderReadError ReadError(const std::string& folder, DWORD code) {
                          static_cast<int>(code), missing);
 }
 
-struct SearchClose {
-  HANDLE search;
-  ~SearchClose() { FindClose(search); }
-};
-
 }  // namespace
 
 std::vector<std::string> ListFolderNames(const std::string& folder) {
@@ -28,9 +24,10 @@ std::vector<std::string> ListFolderNames(const std::string& folder) {
   pattern += L'*';
   // Every entry, whatever its attributes (hidden, system, folders, links); the long names.
   WIN32_FIND_DATAW entry{};
-  const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  const UniqueSearchHandle search(
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0));
   std::vector<std::string> names;
-  if (search == INVALID_HANDLE_VALUE) {
+  if (!search.valid()) {
     const DWORD code = GetLastError();
     // A folder that lists nothing at all (a drive's root has no "." and ".."); else the
     // folder is missing or cannot be read.
@@ -39,12 +36,11 @@ std::vector<std::string> ListFolderNames(const std::string& folder) {
     if ((code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) && folder_there) return names;
     throw ReadError(folder, code);
   }
-  const SearchClose closer{search};
   do {
     const std::wstring_view name = entry.cFileName;
     if (name == L"." || name == L"..") continue;
     names.push_back(Utf8Text(name));
-  } while (FindNextFileW(search, &entry));
+  } while (FindNextFileW(search.get(), &entry));
   const DWORD code = GetLastError();
   if (code != ERROR_NO_MORE_FILES) throw ReadError(folder, code);
   return names;

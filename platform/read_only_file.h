@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace dazizud {
@@ -31,8 +32,11 @@ class ReadOnlyFile {
   std::string ReadRest();
 
  private:
+  // The system's open file in the platform's own owner, defined by each platform's source so
+  // that this header stays free of system types.
+  struct Handle;
   std::string path_;
-  std::intptr_t handle_ = -1;  // the system's descriptor or handle
+  std::unique_ptr<Handle> handle_;
   std::uint64_t size_ = 0;
 };
 

@@ -12,6 +12,10 @@
 
 namespace dazizud {
 
+struct ReadOnlyFile::Handle {
+  UniqueFd fd;
+};
+
 ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)) {
   // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one forever.
   UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -31,15 +35,15 @@ ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)) {
   }
   if (refusal != 0) throw FileOpenFailure(path_, refusal);
   size_ = static_cast<std::uint64_t>(status.st_size);
-  handle_ = fd.release();
+  handle_ = std::make_unique<Handle>(Handle{std::move(fd)});
 }
 
-ReadOnlyFile::~ReadOnlyFile() { ::close(static_cast<int>(handle_)); }
+ReadOnlyFile::~ReadOnlyFile() = default;
 
 std::size_t ReadOnlyFile::Read(unsigned char* buffer, std::size_t size) {
   std::size_t filled = 0;
   while (filled < size) {
-    const ssize_t got = ::read(static_cast<int>(handle_), buffer + filled, size - filled);
+    const ssize_t got = ::read(handle_->fd.get(), buffer + filled, size - filled);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;

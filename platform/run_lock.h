@@ -3,7 +3,6 @@
 // way, so a crashed run never blocks the next start.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,8 +23,11 @@ class RunLock {
   RunLock& operator=(const RunLock&) = delete;
 
  private:
-  explicit RunLock(std::intptr_t handle) : handle_(handle) {}
-  std::intptr_t handle_;  // the system's descriptor or handle of the open lock file
+  // The open lock file in the platform's own owner (defined by each platform's source, so that
+  // this header stays free of system types).
+  struct Handle;
+  explicit RunLock(std::unique_ptr<Handle> handle);
+  std::unique_ptr<Handle> handle_;
 };
 
 }  // namespace dazizud

@@ -12,6 +12,12 @@
 
 namespace dazizud {
 
+struct RunLock::Handle {
+  UniqueFd fd;
+};
+
+RunLock::RunLock(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+
 std::unique_ptr<RunLock> RunLock::TryTake(const std::string& path) {
   // O_CLOEXEC: a PDF viewer or tool started by the run must not keep the folder locked after
   // the run ends. flock belongs to this open file, so the lock goes with the last descriptor,
@@ -30,9 +36,9 @@ std::unique_ptr<RunLock> RunLock::TryTake(const std::string& path) {
     if (code == EWOULDBLOCK) return nullptr;
     throw FileCreateFailure(path, code);
   }
-  return std::unique_ptr<RunLock>(new RunLock(fd.release()));
+  return std::unique_ptr<RunLock>(new RunLock(std::make_unique<Handle>(Handle{std::move(fd)})));
 }
 
-RunLock::~RunLock() { close(static_cast<int>(handle_)); }
+RunLock::~RunLock() = default;
 
 }  // namespace dazizud

@@ -14,6 +14,7 @@
 #include "platform/read_only_file.h"
 #include "platform/run_lock.h"
 #include "platform/system_message.h"
+#include "platform/unique_handle_win32.h"
 #include "platform/wide_text_win32.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,14 +27,11 @@ class HeldOpen {
   HeldOpen(const std::string& path, DWORD access, DWORD sharing)
       : handle_(CreateFileW(WidePath(path).c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr)) {
-    EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << "cannot hold " << path;
+    EXPECT_TRUE(handle_.valid()) << "cannot hold " << path;
   }
-  ~HeldOpen() { CloseHandle(handle_); }
-  HeldOpen(const HeldOpen&) = delete;
-  HeldOpen& operator=(const HeldOpen&) = delete;
 
  private:
-  HANDLE handle_;
+  UniqueHandle handle_;
 };
 
 TEST(SharingTest, AFileHeldOpenWithoutSharingDeletionCannotBeReplacedOrRemoved) {

@@ -1,36 +1,19 @@
-// The one owner of a file descriptor on Linux: closed when its owner goes, moved, never copied.
+// The one owner of a file descriptor on Linux (platform/unique_resource.h); -1 is "none".
 #pragma once
 
 #include <unistd.h>
 
-#include <utility>
+#include "platform/unique_resource.h"
 
 namespace dazizud {
 
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    reset(other.release());
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { reset(); }
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Gives the descriptor up: the caller closes it (and sees close's own failure).
-  int release() { return std::exchange(fd_, -1); }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
+struct FileDescriptorTraits {
+  using Handle = int;
+  static int None() { return -1; }
+  static bool Valid(int fd) { return fd >= 0; }
+  static void Close(int fd) { ::close(fd); }
 };
+
+using UniqueFd = UniqueResource<FileDescriptorTraits>;
 
 }  // namespace dazizud

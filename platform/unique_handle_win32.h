@@ -1,36 +1,29 @@
-// The one owner of a Windows handle (a file, a search's handle is FindClose's and not kept
-// here): closed when its owner goes, moved, never copied. INVALID_HANDLE_VALUE is "none".
+// The one owner of a Windows handle (platform/unique_resource.h): a file, an event, a process.
+// Both INVALID_HANDLE_VALUE (a failed CreateFileW) and null (a failed CreateEventW) are
+// "none". A directory search's handle is FindClose's: UniqueSearchHandle owns it.
 #pragma once
 
 #include <windows.h>
 
-#include <utility>
+#include "platform/unique_resource.h"
 
 namespace dazizud {
 
-class UniqueHandle {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-    reset(other.release());
-    return *this;
-  }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  ~UniqueHandle() { reset(); }
-
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-  HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
-  void reset(HANDLE handle = INVALID_HANDLE_VALUE) {
-    if (valid()) CloseHandle(handle_);
-    handle_ = handle;
-  }
-
- private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+struct WindowsHandleTraits {
+  using Handle = HANDLE;
+  static HANDLE None() { return INVALID_HANDLE_VALUE; }
+  static bool Valid(HANDLE handle) { return handle != INVALID_HANDLE_VALUE && handle != nullptr; }
+  static void Close(HANDLE handle) { CloseHandle(handle); }
 };
+
+struct SearchHandleTraits {
+  using Handle = HANDLE;
+  static HANDLE None() { return INVALID_HANDLE_VALUE; }
+  static bool Valid(HANDLE search) { return search != INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE search) { FindClose(search); }
+};
+
+using UniqueHandle = UniqueResource<WindowsHandleTraits>;
+using UniqueSearchHandle = UniqueResource<SearchHandleTraits>;
 
 }  // namespace dazizud
