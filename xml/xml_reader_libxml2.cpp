@@ -90,8 +90,8 @@ void OnElementStart(void* context, const xmlChar* local_name, const xmlChar* pre
                     int namespace_count, const xmlChar** namespaces, int attribute_count, int defaulted_count,
                     const xmlChar** attributes) {
   xmlParserCtxtPtr parser = static_cast<xmlParserCtxtPtr>(context);
-  // nameNr already counts this element.
-  if (parser->nameNr > kMaxXmlDepth) {
+  // nameNr counts the open elements around this one: the parser pushes it after this call.
+  if (parser->nameNr + 1 > kMaxXmlDepth) {
     Record(StateOf(context), "Elements are nested deeper than " + std::to_string(kMaxXmlDepth) + " levels",
            parser->input->line, parser->input, XmlFailureKind::TooDeep);
     xmlStopParser(parser);

@@ -176,7 +176,7 @@ class InputStream : public ISequentialStream {
     try {
       got = input_.Read(static_cast<unsigned char*>(buffer), size);
     } catch (const Error& error) {
-      failure_ = error.what();
+      Failed(error.what());
       if (read != nullptr) *read = 0;
       return STG_E_READFAULT;
     }
@@ -187,7 +187,8 @@ class InputStream : public ISequentialStream {
 
   // The words of a failed file read, when one failed.
   const std::optional<std::string>& failure() const { return failure_; }
-  const XmlLiteInput& input() const { return input_; }
+  XmlLiteInput& input() { return input_; }
+  void Failed(std::string words) { failure_ = std::move(words); }
 
  private:
   XmlLiteInput input_;
@@ -299,25 +300,6 @@ long LineOf(IXmlReader* reader) {
   return SUCCEEDED(reader->GetLineNumber(&line)) && line > 0 ? static_cast<long>(line) : 1;
 }
 
-// Whether every prefixed attribute of the current element has its namespace declared. Leaves
-// the reader on the element.
-bool AttributePrefixesDeclared(IXmlReader* reader) {
-  bool declared = true;
-  for (HRESULT at = reader->MoveToFirstAttribute(); at == S_OK && declared; at = reader->MoveToNextAttribute()) {
-    const wchar_t* prefix = nullptr;
-    UINT prefix_length = 0;
-    const wchar_t* uri = nullptr;
-    UINT uri_length = 0;
-    if (SUCCEEDED(reader->GetPrefix(&prefix, &prefix_length)) && prefix_length > 0 &&
-        std::wstring_view(prefix, prefix_length) != L"xmlns" && std::wstring_view(prefix, prefix_length) != L"xml" &&
-        SUCCEEDED(reader->GetNamespaceUri(&uri, &uri_length)) && uri_length == 0) {
-      declared = false;
-    }
-  }
-  reader->MoveToElement();
-  return declared;
-}
-
 // Walks the whole document into a tree, or says why it could not. Every read either moves the
 // reader on or ends the walk with a failure (xml/xmllite_wine_compensation.h tells how a
 // reader can stand still at a document cut short).
@@ -350,11 +332,7 @@ std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader, const XmlLiteInp
         element.local_name = Utf8(text, length);
         if (SUCCEEDED(reader->GetNamespaceUri(&text, &length))) element.namespace_uri = Utf8(text, length);
         const bool empty = reader->IsEmptyElement() != FALSE;
-        // A prefix needs a declaration; some XmlLite builds (wine's) let an undeclared one pass.
-        if (element.qualified_name.find(':') != std::string::npos && element.namespace_uri.empty()) {
-          return ParserFailure(NC_E_UNDECLAREDPREFIX, LineOf(reader));
-        }
-        if (!AttributePrefixesDeclared(reader)) return ParserFailure(NC_E_UNDECLAREDPREFIX, LineOf(reader));
+        if (const auto unsound = UnsoundNames(reader)) return ParserFailure(*unsound, LineOf(reader));
         if (tree.Depth() >= static_cast<std::size_t>(kMaxXmlDepth)) {
           return LoadFailure{"Elements are nested deeper than " + std::to_string(kMaxXmlDepth) + " levels", LineOf(reader),
                              XmlFailureKind::TooDeep};
@@ -400,6 +378,15 @@ std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader, const XmlLiteInp
 // A reader closed to the outside: a DOCTYPE fails the load before any of its declarations is
 // read, and nothing is ever resolved outside the document.
 std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool text_is_utf8) {
+  try {
+    if (stream.input().CannotHoldAnElement()) {
+      if (const auto& fault = stream.input().fault()) return LoadFailure{fault->reason, fault->line};
+      return LoadFailure{"The document has no root element", 1};
+    }
+  } catch (const Error& error) {
+    stream.Failed(error.what());
+    return LoadFailure{error.what(), 0, XmlFailureKind::Unreadable};
+  }
   ComRef<IXmlReader> reader;
   HRESULT result = CreateXmlReader(kXmlReaderInterface, reinterpret_cast<void**>(reader.out()), nullptr);
   if (FAILED(result)) {
@@ -432,7 +419,7 @@ std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool text_is_u
   }
   const EntityReferenceCheck& entities = stream.input().entities();
   if (entities.failed() && (failure == nullptr || entities.line() < failure->line)) {
-    return ParserFailure(WC_E_UNDECLAREDENTITY, entities.line());
+    return ParserFailure(entities.code(), entities.line());
   }
   return outcome;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <utility>
 
 namespace dazizud {
@@ -100,6 +101,49 @@ int Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
+// Whether the code point is a character XML admits.
+bool IsXmlCharacter(unsigned long c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// "#123" or "#x1F": digits of their base only, and a character XML admits.
+bool IsCharacterReference(std::string_view reference) {
+  const bool hex = reference.starts_with("#x");
+  const std::string_view digits = reference.substr(hex ? 2 : 1);
+  if (digits.empty() || digits.size() > 8) return false;
+  unsigned long value = 0;
+  for (const char c : digits) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) return false;
+    value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+  }
+  return IsXmlCharacter(value);
+}
+
+// Where the first character XML does not admit stands in valid UTF-8: a control character
+// other than tab, line feed and carriage return, U+FFFE or U+FFFF; npos when there is none.
+std::size_t FirstIllegalCharacter(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return i;
+    if (c == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBF &&
+        (static_cast<unsigned char>(utf8[i + 2]) & 0xFE) == 0xBE) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::string Utf8Of(const wchar_t* text, UINT length) {
+  std::string out;
+  for (UINT i = 0; i < length; ++i) AppendUtf8(out, static_cast<unsigned>(text[i]));  // names: no surrogates matter
+  return out;
+}
+
 }  // namespace
 
 // --- EntityReferenceCheck -------------------------------------------------------------------
@@ -125,11 +169,18 @@ void EntityReferenceCheck::Take(char c) {
   if (in_reference_) {
     if (c == ';') {
       in_reference_ = false;
-      const bool known = reference_.starts_with("#") || reference_ == "amp" || reference_ == "lt" ||
-                         reference_ == "gt" || reference_ == "quot" || reference_ == "apos";
-      if (!known) {
+      const bool known = reference_ == "amp" || reference_ == "lt" || reference_ == "gt" || reference_ == "quot" ||
+                         reference_ == "apos";
+      if (reference_.starts_with("#")) {
+        if (!IsCharacterReference(reference_)) {
+          failed_ = true;
+          failure_line_ = line_;
+          code_ = WC_E_XMLCHARACTER;
+        }
+      } else if (!known) {
         failed_ = true;
         failure_line_ = line_;
+        code_ = WC_E_UNDECLAREDENTITY;
       }
     } else if (c == '<' || c == '&' || c == ' ' || c == '"' || c == '\'' || c == '>' || reference_.size() > 64) {
       in_reference_ = false;  // not a reference at all: the parser says so
@@ -211,6 +262,35 @@ std::size_t XmlLiteInput::Read(unsigned char* out, std::size_t size) {
   return got;
 }
 
+namespace {
+
+// Whether the text starts with an instruction (the XML declaration included) after which no
+// "<" follows yet.
+bool OnlyAnInstruction(std::string_view text) {
+  if (!text.starts_with("<?")) return false;
+  const std::size_t end = text.find("?>");
+  return end == std::string_view::npos || text.find('<', end) == std::string_view::npos;
+}
+
+constexpr std::size_t kInstructionLookAhead = 1024 * 1024;
+
+}  // namespace
+
+bool XmlLiteInput::CannotHoldAnElement() {
+  if (!started_) {
+    Start();
+    while (!fault_ && !source_ended_ && ready_.size() < kInstructionLookAhead && OnlyAnInstruction(ready_)) {
+      std::string raw(kBlockBytes, '\0');
+      raw.resize(source_.Read(reinterpret_cast<unsigned char*>(raw.data()), raw.size()));
+      if (raw.empty()) source_ended_ = true;
+      Decode(raw, source_ended_);
+    }
+  }
+  // A fault in the head fails the load whatever follows: the parser need not see it.
+  if (fault_) return delivered_ == 0;
+  return delivered_ == 0 && source_ended_ && carried_.empty() && (ready_.size() < 4 || OnlyAnInstruction(ready_));
+}
+
 // Reads the head, decides the encoding by the XML rules and decodes the head. A declaration
 // is rewritten to name UTF-8 whenever the parser is handed anything but the file's own UTF-8.
 void XmlLiteInput::Start() {
@@ -233,7 +313,9 @@ void XmlLiteInput::Start() {
   if (text_is_utf8_) {
     encoding_ = Encoding::Utf8;
   } else if (raw.starts_with("\xEF\xBB\xBF")) {
+    // The mark is not handed on: the parser reads UTF-8 without it all the same.
     encoding_ = Encoding::Utf8;
+    raw.remove_prefix(3);
     required = "utf-8";
   } else if (raw.starts_with("\xFF\xFE") || raw.starts_with(std::string_view("<\0?\0", 4))) {
     encoding_ = Encoding::Utf16LittleEndian;
@@ -260,9 +342,7 @@ void XmlLiteInput::Start() {
 
   Decode(raw, source_ended_);
   if (fault_ && ready_.empty()) return;
-  const std::string_view decoded = std::string_view(ready_).substr(encoding_ == Encoding::Utf8 && !text_is_utf8_ &&
-                                                                           ready_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
-  const std::size_t offset = ready_.size() - decoded.size();
+  const std::string_view decoded = ready_;
   const auto declared = DeclaredEncoding(decoded);
   if (required) {
     if (!declared) {
@@ -287,7 +367,7 @@ void XmlLiteInput::Start() {
     }
   }
   if (rewrite && declared) {
-    ready_.replace(offset + declared->first, declared->second - declared->first, "UTF-8");
+    ready_.replace(declared->first, declared->second - declared->first, "UTF-8");
   }
 }
 
@@ -327,8 +407,7 @@ void XmlLiteInput::Decode(std::string_view raw, bool at_end) {
       MultiByteToWideChar(code_page_, MB_ERR_INVALID_CHARS, raw.data(), size, wide.data(), length);
       std::string out;
       for (const wchar_t unit : wide) AppendUtf8(out, static_cast<unsigned>(unit));  // no surrogates in these pages
-      CountLines(out);
-      ready_ += out;
+      Emit(out);
       break;
     }
   }
@@ -369,8 +448,7 @@ void XmlLiteInput::DecodeUtf16(std::string_view raw, bool at_end) {
     AppendUtf8(out, unit);
     at += 2;
   }
-  CountLines(out);
-  ready_ += out;
+  if (!Emit(out)) return;
   if (!fault.empty()) {
     Fail(fault);
     return;
@@ -396,9 +474,7 @@ void XmlLiteInput::CheckUtf8(std::string_view raw, bool at_end) {
     if (length < 0) break;
     at += static_cast<std::size_t>(length);
   }
-  const std::string_view good = std::string_view(bytes).substr(0, at);
-  CountLines(good);
-  ready_.append(good);
+  if (!Emit(std::string_view(bytes).substr(0, at))) return;
   if (!fault.empty()) {
     Fail(fault);
     return;
@@ -411,8 +487,11 @@ void XmlLiteInput::Fail(std::string reason) {
   if (!fault_) fault_ = XmlInputFault{std::move(reason), line_};
 }
 
-void XmlLiteInput::CountLines(std::string_view utf8) {
-  for (const char c : utf8) {
+// Hands decoded UTF-8 on up to its first character XML does not admit; false when there is one.
+bool XmlLiteInput::Emit(std::string_view utf8) {
+  const std::size_t illegal = FirstIllegalCharacter(utf8);
+  const std::string_view good = utf8.substr(0, illegal);
+  for (const char c : good) {
     if (c == '\n') {
       if (previous_ != '\r') ++line_;
     } else if (c == '\r') {
@@ -420,6 +499,43 @@ void XmlLiteInput::CountLines(std::string_view utf8) {
     }
     previous_ = c;
   }
+  ready_.append(good);
+  if (illegal == std::string_view::npos) return true;
+  Fail("Illegal xml character");
+  return false;
+}
+
+// --- UnsoundNames ---------------------------------------------------------------------------
+
+std::optional<unsigned long> UnsoundNames(IXmlReader* reader) {
+  const wchar_t* text = nullptr;
+  UINT length = 0;
+  // A prefix in the qualified name with no namespace: wine leaves it undeclared and even
+  // reports an empty prefix for it.
+  const auto undeclared = [&]() {
+    if (FAILED(reader->GetQualifiedName(&text, &length))) return false;
+    const std::string qualified = Utf8Of(text, length);
+    const std::size_t colon = qualified.find(':');
+    if (colon == std::string::npos) return false;
+    const std::string prefix = qualified.substr(0, colon);
+    if (prefix == "xml" || prefix == "xmlns") return false;
+    return SUCCEEDED(reader->GetNamespaceUri(&text, &length)) && length == 0;
+  };
+  if (undeclared()) return NC_E_UNDECLAREDPREFIX;
+  std::optional<unsigned long> fault;
+  std::set<std::pair<std::string, std::string>> names;  // namespace and local name
+  for (HRESULT at = reader->MoveToFirstAttribute(); at == S_OK && !fault; at = reader->MoveToNextAttribute()) {
+    if (undeclared()) {
+      fault = NC_E_UNDECLAREDPREFIX;
+      break;
+    }
+    std::string uri;
+    if (SUCCEEDED(reader->GetNamespaceUri(&text, &length))) uri = Utf8Of(text, length);
+    if (FAILED(reader->GetLocalName(&text, &length))) continue;
+    if (!names.emplace(uri, Utf8Of(text, length)).second) fault = WC_E_UNIQUEATTRIBUTE;
+  }
+  reader->MoveToElement();
+  return fault;
 }
 
 // --- NodeProgress ---------------------------------------------------------------------------

@@ -8,7 +8,12 @@
 //   rules (byte-order mark, else the declaration, else UTF-8), transcodes UTF-16 in both byte
 //   orders and the 8-bit encodings a Turkish document may declare, rewrites the declared name
 //   to UTF-8, and fails on anything that is not in its encoding.
-// - Entities. wine passes a reference to an undeclared entity through as text.
+// - Characters and names. wine passes a reference to an undeclared entity and a character
+//   reference to no XML character through as text, takes control characters, lets a
+//   duplicate attribute and an attribute with an undeclared prefix pass, and fails an
+//   assertion of its own (ending the process) when the input ends inside "<?xml" or right
+//   after the XML declaration, and on a lone UTF-8 byte-order mark: an input that cannot
+//   hold an element never reaches it.
 // - End of input. At a document cut short, wine's reader does not say so: inside a text it
 //   gives the same empty text node for ever (a load that never ends), after a start tag the
 //   same element again one level deeper, after an end tag end elements for the open elements
@@ -24,6 +29,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct IXmlReader;
 
 namespace dazizud {
 
@@ -42,14 +49,16 @@ struct XmlInputFault {
   long line = 0;
 };
 
-// References to entities other than the five predefined ones and character references, in
-// UTF-8 as it passes to the parser. Without a DTD no other entity exists, and a reference to
-// one must fail the load.
+// References in UTF-8 as it passes to the parser: to entities other than the five predefined
+// ones (without a DTD no other entity exists) and character references to no XML character.
+// Either must fail the load.
 class EntityReferenceCheck {
  public:
   void Feed(std::string_view utf8);
   bool failed() const { return failed_; }
   long line() const { return failure_line_; }
+  // The XmlLite failure the reference stands for (an undeclared entity, an illegal character).
+  unsigned long code() const { return code_; }
 
  private:
   enum class State { Text, Markup, Comment, CData, Instruction };
@@ -65,6 +74,7 @@ class EntityReferenceCheck {
   long line_ = 1;
   bool failed_ = false;
   long failure_line_ = 0;
+  unsigned long code_ = 0;
 };
 
 // The document's bytes as strict UTF-8 for the parser.
@@ -78,6 +88,12 @@ class XmlLiteInput {
   // the end. On input that is not in its encoding returns 0 and fault() says why. A failure of
   // the source propagates.
   std::size_t Read(unsigned char* out, std::size_t size);
+
+  // Whether the whole input is known to hold no element: not in its encoding from the start,
+  // shorter than the shortest document
+  // ("<a/>"), or an instruction or declaration with no "<" after it. Reads the head (up to
+  // 1 MiB while the input is such an instruction) when nothing has been read yet.
+  bool CannotHoldAnElement();
 
   const std::optional<XmlInputFault>& fault() const { return fault_; }
   const EntityReferenceCheck& entities() const { return entities_; }
@@ -96,7 +112,7 @@ class XmlLiteInput {
   void DecodeUtf16(std::string_view raw, bool at_end);
   void CheckUtf8(std::string_view utf8, bool at_end);
   void Fail(std::string reason);
-  void CountLines(std::string_view utf8);
+  bool Emit(std::string_view utf8);
 
   XmlByteSource& source_;
   bool text_is_utf8_;
@@ -114,6 +130,12 @@ class XmlLiteInput {
   std::optional<XmlInputFault> fault_;
   EntityReferenceCheck entities_;
 };
+
+// What the reader lets pass in the names of the element it stands on: a prefix without a
+// namespace declaration (on the element or an attribute) or two attributes of the same name
+// give the XmlLite failure to report; nothing when the names are sound. Leaves the reader on
+// the element.
+std::optional<unsigned long> UnsoundNames(IXmlReader* reader);
 
 // The nodes the reader gives, judged for progress: each must stand past the one before it.
 // Positions are the reader's line and column of a node's start.
