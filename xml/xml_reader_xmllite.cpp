@@ -169,8 +169,9 @@ class InputStream : public ISequentialStream {
   ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
-  // Fills the whole buffer unless the input ends first (S_FALSE then). Input that is not in
-  // its encoding ends here too; the load then reports that fault.
+  // Gives what the input has (a buffer's worth unless a character would be cut or the input
+  // ends); S_FALSE with nothing at the end. Input that is not in its encoding ends here too;
+  // the load then reports that fault.
   HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
     std::size_t got = 0;
     try {
@@ -181,7 +182,7 @@ class InputStream : public ISequentialStream {
       return STG_E_READFAULT;
     }
     if (read != nullptr) *read = static_cast<ULONG>(got);
-    return got < size ? S_FALSE : S_OK;
+    return got == 0 && size > 0 ? S_FALSE : S_OK;
   }
   HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
 

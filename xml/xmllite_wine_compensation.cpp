@@ -237,19 +237,32 @@ XmlLiteInput::XmlLiteInput(XmlByteSource& source, bool text_is_utf8) : source_(s
 
 std::size_t XmlLiteInput::Read(unsigned char* out, std::size_t size) {
   if (!started_) Start();
-  std::size_t got = 0;
-  while (got < size) {
-    if (ready_used_ < ready_.size()) {
-      const std::size_t part = std::min(size - got, ready_.size() - ready_used_);
-      std::memcpy(out + got, ready_.data() + ready_used_, part);
-      ready_used_ += part;
-      got += part;
-      continue;
-    }
-    ready_.clear();
+  while (ready_.size() - ready_used_ < size && !fault_) {
+    ready_.erase(0, ready_used_);
     ready_used_ = 0;
-    if (fault_ || !Refill()) break;
+    if (!Refill()) break;
   }
+  const std::size_t available = ready_.size() - ready_used_;
+  std::size_t got = std::min(size, available);
+  // wine's parser garbles the text around the end of a read that ends on a byte of a
+  // character beyond ASCII, even a whole one (U+FFFD, lost or shifted bytes, syntax errors),
+  // so every read but the last ends on an ASCII byte. A run of non-ASCII characters longer
+  // than the buffer cannot; it is cut between two characters at least.
+  const bool more_follows = got < available || (!fault_ && !(source_ended_ && carried_.empty()));
+  if (more_follows && got > 0) {
+    const char* const start = ready_.data() + ready_used_;
+    std::size_t end = got;
+    while (end > 0 && static_cast<unsigned char>(start[end - 1]) >= 0x80) --end;
+    if (end == 0) {
+      end = got;
+      while (end > 0 && (static_cast<unsigned char>(start[end - 1]) & 0xC0) == 0x80) --end;
+      if (end > 0) --end;  // the lead byte of the character the buffer would cut
+      if (Utf8SequenceLength(std::string_view(start + end, got - end)) > 0) end = got;
+    }
+    if (end > 0) got = end;
+  }
+  std::memcpy(out, ready_.data() + ready_used_, got);
+  ready_used_ += got;
   const std::string_view given(reinterpret_cast<const char*>(out), got);
   entities_.Feed(given);
   for (auto c = given.rbegin(); c != given.rend(); ++c) {

@@ -2,12 +2,14 @@
 // XmlLite of Windows or libxml2 on Linux:
 //
 // - Input. wine's reader knows only UTF-8 and UTF-16, loses its place in UTF-16 once a
-//   document outgrows its first buffer, reads no UTF-16BE at all, lets bytes that are not
+//   document outgrows its first buffer, garbles UTF-8 text (U+FFFD, lost bytes, syntax
+//   errors) where one of its reads ends on a byte beyond ASCII, reads no UTF-16BE at all, lets bytes that are not
 //   UTF-8 pass as U+FFFD and takes UTF-16 without a byte-order mark or declaration. So the
 //   parser is only ever handed strict UTF-8: XmlLiteInput detects the encoding by the XML
 //   rules (byte-order mark, else the declaration, else UTF-8), transcodes UTF-16 in both byte
 //   orders and the 8-bit encodings a Turkish document may declare, rewrites the declared name
-//   to UTF-8, and fails on anything that is not in its encoding.
+//   to UTF-8, fails on anything that is not in its encoding, and ends each read but the
+//   last on an ASCII byte.
 // - Characters and names. wine passes a reference to an undeclared entity and a character
 //   reference to no XML character through as text, takes control characters, lets a
 //   duplicate attribute and an attribute with an undeclared prefix pass, and fails an
@@ -84,8 +86,8 @@ class XmlLiteInput {
   // declaration is rewritten to say so); otherwise the encoding follows the XML rules.
   XmlLiteInput(XmlByteSource& source, bool text_is_utf8);
 
-  // Fills out[0, size) with UTF-8 unless the input ends first; returns the bytes given, 0 at
-  // the end. On input that is not in its encoding returns 0 and fault() says why. A failure of
+  // Fills out[0, size) with UTF-8 unless the input ends first, less the bytes after its last
+  // ASCII byte when more follows; returns the bytes given, 0 at the end. On input that is not in its encoding returns 0 and fault() says why. A failure of
   // the source propagates.
   std::size_t Read(unsigned char* out, std::size_t size);
 
