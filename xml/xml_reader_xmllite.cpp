@@ -420,6 +420,9 @@ std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool text_is_u
   }
   const EntityReferenceCheck& entities = stream.input().entities();
   if (entities.failed() && (failure == nullptr || entities.line() < failure->line)) {
+    if (entities.beyond_basic_plane()) {
+      return LoadFailure{"Character references beyond U+FFFF are not supported", entities.line()};
+    }
     return ParserFailure(entities.code(), entities.line());
   }
   return outcome;

@@ -107,21 +107,22 @@ bool IsXmlCharacter(unsigned long c) {
          (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// "#123" or "#x1F": digits of their base only, and a character XML admits.
-bool IsCharacterReference(std::string_view reference) {
+// The character "#123" or "#x1F" stands for: digits of their base only, a character XML
+// admits; 0 for anything else.
+unsigned long CharacterReferenceValue(std::string_view reference) {
   const bool hex = reference.starts_with("#x");
   const std::string_view digits = reference.substr(hex ? 2 : 1);
-  if (digits.empty() || digits.size() > 8) return false;
+  if (digits.empty() || digits.size() > 8) return 0;
   unsigned long value = 0;
   for (const char c : digits) {
     int digit = -1;
     if (c >= '0' && c <= '9') digit = c - '0';
     else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
     else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) return false;
+    if (digit < 0) return 0;
     value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
   }
-  return IsXmlCharacter(value);
+  return IsXmlCharacter(value) ? value : 0;
 }
 
 // Where the first character XML does not admit stands in valid UTF-8: a control character
@@ -172,10 +173,12 @@ void EntityReferenceCheck::Take(char c) {
       const bool known = reference_ == "amp" || reference_ == "lt" || reference_ == "gt" || reference_ == "quot" ||
                          reference_ == "apos";
       if (reference_.starts_with("#")) {
-        if (!IsCharacterReference(reference_)) {
+        const unsigned long value = CharacterReferenceValue(reference_);
+        if (value == 0 || value > 0xFFFF) {
           failed_ = true;
           failure_line_ = line_;
           code_ = WC_E_XMLCHARACTER;
+          beyond_basic_plane_ = value > 0xFFFF;
         }
       } else if (!known) {
         failed_ = true;
@@ -347,7 +350,7 @@ void XmlLiteInput::Start() {
       encoding_ = Encoding::CodePage;
       rewrite = true;
     } else if (name.starts_with("utf-16") || name == "ucs-2" || name == "iso-10646-ucs-2") {
-      Fail("Document labelled " + name + " but has 8-bit content");
+      Fail("Document labelled " + name + " but has 8-bit content", 1);
       return;
     }
     // Any other name is the parser's to judge.
@@ -357,25 +360,25 @@ void XmlLiteInput::Start() {
   if (fault_ && ready_.empty()) return;
   const std::string_view decoded = ready_;
   const auto declared = DeclaredEncoding(decoded);
+  // The declaration's faults are on the first line, whatever the head decoded to.
+  const std::string own = encoding_ == Encoding::Utf16LittleEndian ? "utf-16le" : "utf-16be";
   if (required) {
     if (!declared) {
-      if (*required == "utf-16") Fail("A UTF-16 document without a byte-order mark declares no encoding");
+      if (*required == "utf-16") Fail("A UTF-16 document without a byte-order mark declares no encoding", 1);
       return;
     }
     const std::string name = Lower(decoded.substr(declared->first, declared->second - declared->first));
-    const bool fits = *required == "utf-16" ? name == "utf-16" || name == "utf-16le" || name == "utf-16be"
-                                            : name == "utf-8";
+    const bool fits = *required == "utf-16" ? name == "utf-16" || name == own : name == "utf-8";
     if (!fits) {
-      Fail("The encoding declaration (" + name + ") contradicts the byte-order mark");
+      Fail("The encoding declaration (" + name + ") contradicts the byte-order mark", 1);
       return;
     }
   } else if (declared && (encoding_ == Encoding::Utf16LittleEndian || encoding_ == Encoding::Utf16BigEndian)) {
     // A byte-order mark decides; a declaration beside it names UTF-16 in the same byte order
     // or UTF-8 (which the mark overrides, as libxml2 reads it).
     const std::string name = Lower(decoded.substr(declared->first, declared->second - declared->first));
-    const std::string own = encoding_ == Encoding::Utf16LittleEndian ? "utf-16le" : "utf-16be";
     if (name != "utf-16" && name != own && name != "utf-8") {
-      Fail("The encoding declaration (" + name + ") contradicts the byte-order mark");
+      Fail("The encoding declaration (" + name + ") contradicts the byte-order mark", 1);
       return;
     }
   }
@@ -496,8 +499,8 @@ void XmlLiteInput::CheckUtf8(std::string_view raw, bool at_end) {
   if (at_end && !carried_.empty()) Fail("Input is not proper UTF-8: it ends inside a character");
 }
 
-void XmlLiteInput::Fail(std::string reason) {
-  if (!fault_) fault_ = XmlInputFault{std::move(reason), line_};
+void XmlLiteInput::Fail(std::string reason, long line) {
+  if (!fault_) fault_ = XmlInputFault{std::move(reason), line > 0 ? line : line_};
 }
 
 // Hands decoded UTF-8 on up to its first character XML does not admit; false when there is one.

@@ -10,8 +10,10 @@
 //   orders and the 8-bit encodings a Turkish document may declare, rewrites the declared name
 //   to UTF-8, fails on anything that is not in its encoding, and ends each read but the
 //   last on an ASCII byte.
-// - Characters and names. wine passes a reference to an undeclared entity and a character
-//   reference to no XML character through as text, takes control characters, lets a
+// - Characters and names. wine passes a reference to an undeclared entity, a character
+//   reference to no XML character and one beyond U+FFFF through as text (the last is
+//   refused here too, although libxml2 and Windows read it: the one place where this reader
+//   is stricter than they are), takes control characters, lets a
 //   duplicate attribute and an attribute with an undeclared prefix pass, and fails an
 //   assertion of its own (ending the process) when the input ends inside "<?xml" or right
 //   after the XML declaration, and on a lone UTF-8 byte-order mark: an input that cannot
@@ -52,8 +54,8 @@ struct XmlInputFault {
 };
 
 // References in UTF-8 as it passes to the parser: to entities other than the five predefined
-// ones (without a DTD no other entity exists) and character references to no XML character.
-// Either must fail the load.
+// ones (without a DTD no other entity exists), character references to no XML character and
+// to one beyond U+FFFF. Each fails the load.
 class EntityReferenceCheck {
  public:
   void Feed(std::string_view utf8);
@@ -61,6 +63,8 @@ class EntityReferenceCheck {
   long line() const { return failure_line_; }
   // The XmlLite failure the reference stands for (an undeclared entity, an illegal character).
   unsigned long code() const { return code_; }
+  // Whether the reference is to a character beyond U+FFFF.
+  bool beyond_basic_plane() const { return beyond_basic_plane_; }
 
  private:
   enum class State { Text, Markup, Comment, CData, Instruction };
@@ -77,6 +81,7 @@ class EntityReferenceCheck {
   bool failed_ = false;
   long failure_line_ = 0;
   unsigned long code_ = 0;
+  bool beyond_basic_plane_ = false;
 };
 
 // The document's bytes as strict UTF-8 for the parser.
@@ -113,7 +118,8 @@ class XmlLiteInput {
   void Decode(std::string_view raw, bool at_end);
   void DecodeUtf16(std::string_view raw, bool at_end);
   void CheckUtf8(std::string_view utf8, bool at_end);
-  void Fail(std::string reason);
+  // Records the first fault, on the given line or else on the line decoding has reached.
+  void Fail(std::string reason, long line = 0);
   bool Emit(std::string_view utf8);
 
   XmlByteSource& source_;
