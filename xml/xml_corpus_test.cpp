@@ -2,7 +2,7 @@
 // failure its .expect file names, with libxml2 on Linux and with XmlLite on Windows. Files
 // under documents/ are loaded as files (the encoding found by the XML rules), files under
 // answers/ as UTF-8 text, the way the integrator's answers are. Each valid one is also cut
-// short at every byte (about a thousand times past 2 KiB), and every cut must fail as malformed.
+// short at every byte (about 256 times past 512 bytes), and every cut must fail as malformed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -165,9 +165,10 @@ TEST_P(XmlCorpusCutTest, EveryCutFailsAsMalformed) {
   const CorpusFile& file = GetParam();
   testing::TempDir dir;
   const std::string cut_path = dir.File("cut.xml");
-  // Every byte of a small file; about a thousand cuts of a larger one, at an odd step so that
-  // UTF-16 is cut inside and between its units.
-  const std::size_t step = file.bytes.size() <= 2048 ? 1 : (file.bytes.size() / 1024) | 1;
+  // Every byte of a small file; about 256 cuts of a larger one (under wine each cut of a file
+  // costs a few milliseconds), at an odd step so that UTF-16 is cut inside and between its
+  // units. The named cuts of the corpus stand at each kind of point.
+  const std::size_t step = file.bytes.size() <= 512 ? 1 : (file.bytes.size() / 256) | 1;
   for (std::size_t cut = 0; cut < file.bytes.size(); cut += step) {
     if (OnlyTrailingBlanks(file.bytes, cut)) break;
     const std::string prefix = file.bytes.substr(0, cut);
