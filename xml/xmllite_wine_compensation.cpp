@@ -329,7 +329,8 @@ void XmlLiteInput::Start() {
   if (text_is_utf8_) {
     encoding_ = Encoding::Utf8;
   } else if (raw.starts_with("\xEF\xBB\xBF")) {
-    // The mark is not handed on: the parser reads UTF-8 without it all the same.
+    // The mark is not handed on: the parser reads UTF-8 without it all the same. A declaration
+    // beside it must name UTF-8 (libxml2 decodes by a declared 8-bit name instead).
     encoding_ = Encoding::Utf8;
     raw.remove_prefix(3);
     required = "utf-8";
@@ -421,8 +422,18 @@ void XmlLiteInput::Decode(std::string_view raw, bool at_end) {
       }
       std::wstring wide(static_cast<std::size_t>(length), L'\0');
       MultiByteToWideChar(code_page_, MB_ERR_INVALID_CHARS, raw.data(), size, wide.data(), length);
+      // Windows code pages leave a few bytes between 0x80 and 0x9F undefined and pass them
+      // through as the C1 control of the same number; the ISO pages define those as C1.
+      const bool windows_page = code_page_ == 1252 || code_page_ == 1254;
       std::string out;
-      for (const wchar_t unit : wide) AppendUtf8(out, static_cast<unsigned>(unit));  // no surrogates in these pages
+      for (const wchar_t unit : wide) {
+        if (windows_page && unit >= 0x80 && unit <= 0x9F) {
+          Emit(out);
+          Fail("A byte that the declared encoding does not define");
+          return;
+        }
+        AppendUtf8(out, static_cast<unsigned>(unit));  // no surrogates in these pages
+      }
       Emit(out);
       break;
     }
