@@ -27,7 +27,7 @@ for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   dict=()
-  case "$target" in *_answer|invoice_document) dict=(-dict=fuzz/xml.dict) ;; esac
+  case "$target" in *_answer|invoice_document|xml_reader) dict=(-dict=fuzz/xml.dict) ;; esac
   echo "== $target: ${seconds}s"
   # -timeout: one input taking 10 s is a hang; -rss_limit_mb: bounded memory is a requirement.
   # A fixed seed makes a run repeat the inputs of an earlier run of the same length, so what

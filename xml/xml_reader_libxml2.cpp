@@ -31,6 +31,7 @@ struct LoadState {
   std::string reason;
   int line = 0;
   std::string line_text;
+  XmlFailureKind kind = XmlFailureKind::Malformed;
 };
 
 struct ContextFree {
@@ -50,9 +51,11 @@ std::string LineAroundPosition(const xmlParserInput* input) {
   return QuoteLine(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
-void Record(LoadState& state, std::string reason, int line, const xmlParserInput* input) {
+void Record(LoadState& state, std::string reason, int line, const xmlParserInput* input,
+            XmlFailureKind kind = XmlFailureKind::Malformed) {
   if (state.failed) return;
   state.failed = true;
+  state.kind = kind;
   state.reason = std::move(reason);
   state.line = line;
   state.line_text = LineAroundPosition(input);
@@ -79,7 +82,7 @@ void OnError(void* context, xmlErrorPtr error) {
 void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
   xmlParserCtxtPtr parser = static_cast<xmlParserCtxtPtr>(context);
   Record(StateOf(context), "A document type declaration (DOCTYPE) is not accepted", parser->input->line,
-         parser->input);
+         parser->input, XmlFailureKind::DocumentType);
   xmlStopParser(parser);
 }
 
@@ -87,10 +90,10 @@ void OnElementStart(void* context, const xmlChar* local_name, const xmlChar* pre
                     int namespace_count, const xmlChar** namespaces, int attribute_count, int defaulted_count,
                     const xmlChar** attributes) {
   xmlParserCtxtPtr parser = static_cast<xmlParserCtxtPtr>(context);
-  // nameNr already counts this element.
-  if (parser->nameNr > kMaxXmlDepth) {
+  // nameNr counts the open elements around this one: the parser pushes it after this call.
+  if (parser->nameNr + 1 > kMaxXmlDepth) {
     Record(StateOf(context), "Elements are nested deeper than " + std::to_string(kMaxXmlDepth) + " levels",
-           parser->input->line, parser->input);
+           parser->input->line, parser->input, XmlFailureKind::TooDeep);
     xmlStopParser(parser);
     return;
   }
@@ -171,7 +174,7 @@ using Reader = std::function<xmlDocPtr(xmlParserCtxtPtr, int options)>;
 XmlDocument Parse(const Reader& read, bool encoding_forced) {
   xmlInitParser();
   std::unique_ptr<xmlParserCtxt, ContextFree> parser(xmlNewParserCtxt());
-  if (parser == nullptr) throw XmlError(LoadMessage("Out of memory", 0, ""));
+  if (parser == nullptr) throw XmlError(LoadMessage("Out of memory", 0, ""), XmlFailureKind::Unreadable);
   LoadState state;
   parser->_private = &state;
   parser->sax->serror = OnError;
@@ -188,14 +191,14 @@ XmlDocument Parse(const Reader& read, bool encoding_forced) {
   if (!sound) {
     if (!state.failed) Record(state, "The document is not well-formed", parser->input != nullptr ? parser->input->line : 0,
                               parser->input);
-    throw XmlError(LoadMessage(state.reason, state.line, state.line_text));
+    throw XmlError(LoadMessage(state.reason, state.line, state.line_text), state.kind);
   }
   // The document element: the last element among the top-level nodes.
   const xmlNode* root = nullptr;
   for (const xmlNode* node = doc->children; node != nullptr; node = node->next) {
     if (node->type == XML_ELEMENT_NODE) root = node;
   }
-  if (root == nullptr) throw XmlError(LoadMessage("The document has no root element", 0, ""));
+  if (root == nullptr) throw XmlError(LoadMessage("The document has no root element", 0, ""), XmlFailureKind::Malformed);
   return XmlDocument{CopyElement(root)};
 }
 
@@ -220,7 +223,8 @@ XmlDocument LoadXmlFile(const std::string& path) {
   try {
     file.emplace(path);
   } catch (const FileOpenError& error) {
-    throw XmlError(LoadMessage("Cannot read \"" + path + "\": " + SystemMessage(error.code()), 0, ""));
+    throw XmlError(LoadMessage("Cannot read \"" + path + "\": " + SystemMessage(error.code()), 0, ""),
+                   XmlFailureKind::Unreadable);
   }
   // The parser reads the file in blocks as it goes, as libxml2's own tools do: the file is
   // never held whole beside its tree.
@@ -231,7 +235,7 @@ XmlDocument LoadXmlFile(const std::string& path) {
 
 XmlDocument LoadXmlText(std::string_view utf8_text) {
   if (utf8_text.size() > static_cast<std::size_t>(INT_MAX)) {
-    throw XmlError(LoadMessage("The text is larger than 2 GB", 0, ""));
+    throw XmlError(LoadMessage("The text is larger than 2 GB", 0, ""), XmlFailureKind::Unreadable);
   }
   return Parse([utf8_text](xmlParserCtxtPtr parser, int options) {
     return xmlCtxtReadMemory(parser, utf8_text.data(), static_cast<int>(utf8_text.size()), nullptr, "UTF-8", options);

@@ -179,6 +179,66 @@ TEST(XmlReaderTest, NestingUpToTheLimitLoads) {
   EXPECT_NO_THROW(LoadXmlText(Nested(kMaxXmlDepth)));
 }
 
+// UTF-8 text as UTF-16 code units in the given byte order, with a byte-order mark.
+std::string Utf16WithMark(std::string_view utf8, bool big_endian) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  const auto put = [&out, big_endian](unsigned unit) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    out += big_endian ? high : low;
+    out += big_endian ? low : high;
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    unsigned code_point = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (int k = 1; k < length; ++k) code_point = (code_point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += static_cast<std::size_t>(length);
+    if (code_point < 0x10000) {
+      put(code_point);
+    } else {
+      put(0xD800 + ((code_point - 0x10000) >> 10));
+      put(0xDC00 + ((code_point - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
+// Documents past every buffer of the readers (64 KiB and more), in each encoding they detect.
+// The padding before the root shifts the lines by one character at a time, so that in one of
+// the sizes a character of two UTF-16 units, or of four UTF-8 bytes, stands across each block
+// boundary.
+TEST(XmlReaderTest, LargeDocumentsLoadInEveryEncoding) {
+  testing::TempDir dir;
+  constexpr int kLines = 1100;
+  std::string body;
+  for (int i = 0; i < kLines; ++i) body += "  <line n=\"" + std::to_string(i % 10) + "\">\xC4\x9F\xF0\x9F\x98\x80 \xC5\x9Fi\xC5\x9F</line>\n";
+  for (int padding = 0; padding < 40; ++padding) {
+    const std::string rest = "<!--" + std::string(static_cast<std::size_t>(padding), 'x') + "-->\n<r>\n" + body + "</r>\n";
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + rest;
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + rest;
+    const struct {
+      const char* name;
+      std::string bytes;
+    } encodings[] = {
+        {"UTF-8", utf8},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8},
+        {"UTF-16LE", Utf16WithMark(text, false)},
+        {"UTF-16BE", Utf16WithMark(text, true)},
+    };
+    for (const auto& encoding : encodings) {
+      SCOPED_TRACE(std::string(encoding.name) + ", padding " + std::to_string(padding) + ", " +
+                   std::to_string(encoding.bytes.size()) + " bytes");
+      dir.Write("large.xml", encoding.bytes);
+      const XmlDocument document = LoadXmlFile(dir.File("large.xml"));
+      ASSERT_EQ(document.root.children.size(), static_cast<std::size_t>(kLines));
+      for (const XmlNode& line : document.root.children) {
+        ASSERT_EQ(NodeText(line), "\xC4\x9F\xF0\x9F\x98\x80 \xC5\x9Fi\xC5\x9F");
+      }
+    }
+  }
+}
+
 TEST(XmlReaderTest, FileThatCannotBeReadFailsWithLineZero) {
   testing::TempDir dir;
   dir.MakeDir("folder.xml");

@@ -19,6 +19,7 @@
 #include "xml/load_message.h"
 #include "xml/xml_errors.h"
 #include "xml/xml_reader.h"
+#include "xml/xmllite_wine_compensation.h"
 
 namespace dazizud {
 
@@ -122,184 +123,39 @@ std::string FileTextForQuoting(const std::string& bytes) {
   return bytes;
 }
 
-// The 8-bit encodings a Turkish or Western document may declare, and their code pages. XmlLite
-// builds differ in the names they know (wine's knows only UTF-8 and UTF-16), so a file that
-// declares one of these is decoded here and handed over as UTF-8.
-UINT CodePageOfEncodingName(std::string name) {
-  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  static const struct {
-    const char* name;
-    UINT code_page;
-  } kNames[] = {
-      {"windows-1254", 1254}, {"cp1254", 1254},         {"iso-8859-9", 28599}, {"latin5", 28599},
-      {"windows-1252", 1252}, {"cp1252", 1252},         {"iso-8859-1", 28591}, {"latin1", 28591},
-      {"iso-8859-15", 28605}, {"us-ascii", 20127},      {"ascii", 20127},
-  };
-  for (const auto& entry : kNames) {
-    if (name == entry.name) return entry.code_page;
-  }
-  return 0;
-}
-
-// Where the value of the encoding declaration stands in a text that starts with the XML
-// declaration: [first, last) of the name between its quotes; nothing when there is none.
-std::optional<std::pair<std::size_t, std::size_t>> DeclaredEncoding(std::string_view text) {
-  if (!text.starts_with("<?xml")) return std::nullopt;
-  const std::size_t end = text.find("?>");
-  if (end == std::string_view::npos) return std::nullopt;
-  const std::size_t key = text.substr(0, end).find("encoding");
-  if (key == std::string_view::npos) return std::nullopt;
-  const std::size_t open = text.find_first_of("\"'", key);
-  if (open >= end) return std::nullopt;
-  const std::size_t close = text.find(text[open], open + 1);
-  if (close >= end) return std::nullopt;
-  return std::make_pair(open + 1, close);
-}
-
-// References to entities other than the five predefined ones and character references,
-// found in the bytes as they pass to the parser. Without a DTD no other entity exists, and a
-// reference to one must fail the load; some XmlLite builds (wine's) pass it through as text
-// instead. Works on the code units of the input: bytes, or 16-bit units of UTF-16.
-class EntityReferenceCheck {
+// The bytes of a text in memory.
+class TextSource : public XmlByteSource {
  public:
-  void Feed(const unsigned char* bytes, std::size_t size) {
-    for (std::size_t i = 0; i < size && !failed_; ++i) {
-      if (unit_size_ == 0) {
-        DetectUnitSize(bytes[i]);
-        continue;
-      }
-      if (unit_size_ == 1) {
-        Take(bytes[i]);
-        continue;
-      }
-      partial_[partial_count_++] = bytes[i];
-      if (partial_count_ == 2) {
-        partial_count_ = 0;
-        Take(big_endian_ ? (partial_[0] << 8) | partial_[1] : (partial_[1] << 8) | partial_[0]);
-      }
-    }
+  explicit TextSource(std::string_view text) : text_(text) {}
+  std::size_t Read(unsigned char* buffer, std::size_t size) override {
+    const std::size_t part = std::min(size, text_.size());
+    std::memcpy(buffer, text_.data(), part);
+    text_.remove_prefix(part);
+    return part;
   }
-
-  bool failed() const { return failed_; }
-  long line() const { return failure_line_; }
 
  private:
-  enum class State { Text, Markup, Comment, CData, Instruction };
-
-  // The first two bytes tell UTF-16 (by its mark or its first "<") from byte encodings.
-  void DetectUnitSize(unsigned char byte) {
-    head_[head_count_++] = byte;
-    if (head_count_ < 2) return;
-    const bool little = (head_[0] == 0xFF && head_[1] == 0xFE) || (head_[0] == '<' && head_[1] == 0);
-    const bool big = (head_[0] == 0xFE && head_[1] == 0xFF) || (head_[0] == 0 && head_[1] == '<');
-    if (little || big) {
-      unit_size_ = 2;
-      big_endian_ = big;
-      if (head_[0] == '<' || head_[1] == '<') Take('<');
-    } else {
-      unit_size_ = 1;
-      Take(head_[0]);
-      Take(head_[1]);
-    }
-  }
-
-  bool Ends(std::string_view tail) const { return recent_.ends_with(tail); }
-
-  void Take(unsigned unit) {
-    const char c = unit < 0x80 ? static_cast<char>(unit) : 'x';  // any other character reads as a letter
-    if (c == '\n') {
-      if (previous_ != '\r') ++line_;
-    } else if (c == '\r') {
-      ++line_;
-    }
-    previous_ = c;
-    recent_ += c;
-    if (recent_.size() > 16) recent_.erase(0, recent_.size() - 9);
-
-    if (in_reference_) {
-      if (c == ';') {
-        in_reference_ = false;
-        const bool known = reference_.starts_with("#") || reference_ == "amp" || reference_ == "lt" ||
-                           reference_ == "gt" || reference_ == "quot" || reference_ == "apos";
-        if (!known) {
-          failed_ = true;
-          failure_line_ = line_;
-        }
-      } else if (c == '<' || c == '&' || c == ' ' || c == '"' || c == '\'' || c == '>' || reference_.size() > 64) {
-        in_reference_ = false;  // not a reference at all: the parser says so
-      } else {
-        reference_ += c;
-        return;
-      }
-    }
-    switch (state_) {
-      case State::Text:
-        if (c == '<') {
-          state_ = State::Markup;
-          quote_ = 0;
-        } else if (c == '&') {
-          StartReference();
-        }
-        break;
-      case State::Markup:
-        if (quote_ != 0) {
-          if (c == quote_) quote_ = 0;
-          else if (c == '&') StartReference();
-        } else if (Ends("<!--")) {
-          state_ = State::Comment;
-        } else if (Ends("<![CDATA[")) {
-          state_ = State::CData;
-        } else if (Ends("<?")) {
-          state_ = State::Instruction;
-        } else if (c == '"' || c == '\'') {
-          quote_ = c;
-        } else if (c == '>') {
-          state_ = State::Text;
-        }
-        break;
-      case State::Comment:
-        if (Ends("-->")) state_ = State::Text;
-        break;
-      case State::CData:
-        if (Ends("]]>")) state_ = State::Text;
-        break;
-      case State::Instruction:
-        if (Ends("?>")) state_ = State::Text;
-        break;
-    }
-  }
-
-  void StartReference() {
-    in_reference_ = true;
-    reference_.clear();
-  }
-
-  int unit_size_ = 0;
-  bool big_endian_ = false;
-  unsigned char head_[2] = {};
-  int head_count_ = 0;
-  unsigned char partial_[2] = {};
-  int partial_count_ = 0;
-  State state_ = State::Text;
-  char quote_ = 0;
-  char previous_ = 0;
-  std::string recent_;
-  bool in_reference_ = false;
-  std::string reference_;
-  long line_ = 1;
-  bool failed_ = false;
-  long failure_line_ = 0;
+  std::string_view text_;
 };
 
-// The bytes the reader pulls: a text in memory or an open file. A stack object: the reader
-// that holds it is released before it goes. COM interfaces have no virtual destructor by
-// design; nothing deletes this object through one.
+// The bytes of an open file, read as the parse goes.
+class FileSource : public XmlByteSource {
+ public:
+  explicit FileSource(ReadOnlyFile& file) : file_(file) {}
+  std::size_t Read(unsigned char* buffer, std::size_t size) override { return file_.Read(buffer, size); }
+
+ private:
+  ReadOnlyFile& file_;
+};
+
+// The stream the reader pulls: the input made plain for it (xml/xmllite_wine_compensation.h).
+// A stack object: the reader that holds it is released before it goes. COM interfaces have
+// no virtual destructor by design; nothing deletes this object through one.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class InputStream : public ISequentialStream {
  public:
-  explicit InputStream(std::string_view text) : text_(text) {}
-  explicit InputStream(ReadOnlyFile& file) : file_(&file) {}
+  InputStream(XmlByteSource& source, bool text_is_utf8) : input_(source, text_is_utf8) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
     if (object == nullptr) return E_POINTER;
@@ -313,102 +169,31 @@ class InputStream : public ISequentialStream {
   ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
-  // Fills the whole buffer unless the input ends first (S_FALSE then).
+  // Gives what the input has (a buffer's worth unless a character would be cut or the input
+  // ends); S_FALSE with nothing at the end. Input that is not in its encoding ends here too;
+  // the load then reports that fault.
   HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
-    unsigned char* out = static_cast<unsigned char*>(buffer);
     std::size_t got = 0;
     try {
-      if (file_ != nullptr && !sniffed_) Sniff();
-      while (got < size) {
-        if (decoded_used_ < decoded_.size()) {
-          const std::size_t part = std::min<std::size_t>(size - got, decoded_.size() - decoded_used_);
-          std::memcpy(out + got, decoded_.data() + decoded_used_, part);
-          decoded_used_ += part;
-          got += part;
-          continue;
-        }
-        decoded_.clear();
-        decoded_used_ = 0;
-        if (code_page_ != 0) {
-          if (file_ended_) break;
-          DecodeMore();
-        } else if (file_ != nullptr) {
-          if (!file_ended_) got += file_->Read(out + got, size - got);
-          break;
-        } else {
-          const std::size_t part = std::min<std::size_t>(size - got, text_.size());
-          std::memcpy(out + got, text_.data(), part);
-          text_.remove_prefix(part);
-          got += part;
-          break;
-        }
-      }
+      got = input_.Read(static_cast<unsigned char*>(buffer), size);
     } catch (const Error& error) {
-      failure_ = error.what();
+      Failed(error.what());
       if (read != nullptr) *read = 0;
       return STG_E_READFAULT;
     }
-    entities_.Feed(out, got);
     if (read != nullptr) *read = static_cast<ULONG>(got);
-    return got < size ? S_FALSE : S_OK;
+    return got == 0 && size > 0 ? S_FALSE : S_OK;
   }
   HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
 
   // The words of a failed file read, when one failed.
   const std::optional<std::string>& failure() const { return failure_; }
-  const EntityReferenceCheck& entities() const { return entities_; }
+  XmlLiteInput& input() { return input_; }
+  void Failed(std::string words) { failure_ = std::move(words); }
 
  private:
-  // Reads the head of the file. A declaration of an 8-bit encoding this reader decodes itself
-  // turns the stream into a decoder to UTF-8, with the declaration saying UTF-8; any other head
-  // is handed over unchanged.
-  void Sniff() {
-    sniffed_ = true;
-    std::string head(512, '\0');
-    head.resize(file_->Read(reinterpret_cast<unsigned char*>(head.data()), head.size()));
-    if (head.size() < 512) file_ended_ = true;
-    const auto declared = DeclaredEncoding(head);
-    if (declared) code_page_ = CodePageOfEncodingName(head.substr(declared->first, declared->second - declared->first));
-    if (code_page_ == 0) {
-      decoded_ = std::move(head);
-      return;
-    }
-    head.replace(declared->first, declared->second - declared->first, "UTF-8");
-    Decode(head);
-  }
-
-  void DecodeMore() {
-    std::string raw(64 * 1024, '\0');
-    raw.resize(file_->Read(reinterpret_cast<unsigned char*>(raw.data()), raw.size()));
-    if (raw.empty()) {
-      file_ended_ = true;
-      return;
-    }
-    Decode(raw);
-  }
-
-  // Each byte of an 8-bit code page is one character, so blocks decode on their own.
-  void Decode(const std::string& raw) {
-    if (raw.empty()) return;
-    const int size = static_cast<int>(raw.size());
-    const int length = MultiByteToWideChar(code_page_, 0, raw.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(code_page_, 0, raw.data(), size, wide.data(), length);
-    decoded_ += Utf8(wide.data(), static_cast<UINT>(wide.size()));
-  }
-
- public:
-
- private:
-  std::string_view text_;
-  ReadOnlyFile* file_ = nullptr;
+  XmlLiteInput input_;
   std::optional<std::string> failure_;
-  EntityReferenceCheck entities_;
-  bool sniffed_ = false;
-  bool file_ended_ = false;
-  UINT code_page_ = 0;       // the 8-bit code page decoded here, 0 when the parser decodes
-  std::string decoded_;      // bytes ready for the parser
-  std::size_t decoded_used_ = 0;
 };
 #pragma GCC diagnostic pop
 
@@ -433,7 +218,20 @@ class ComRef {
 struct LoadFailure {
   std::string reason;
   long line = 0;
+  XmlFailureKind kind = XmlFailureKind::Malformed;
 };
+
+XmlFailureKind KindOf(unsigned long result) {
+  switch (result) {
+    case WC_E_DECLDOCTYPE:
+    case WC_E_DTDPROHIBITED: return XmlFailureKind::DocumentType;
+    case SC_E_MAXELEMENTDEPTH: return XmlFailureKind::TooDeep;
+    default: return XmlFailureKind::Malformed;
+  }
+}
+
+// XmlLite's failures come as HRESULTs and as the constants of its header.
+LoadFailure ParserFailure(unsigned long code, long line) { return LoadFailure{ReasonOf(code), line, KindOf(code)}; }
 
 // The tree under construction: the open elements, and text waiting to be joined with the
 // text that follows it.
@@ -503,31 +301,26 @@ long LineOf(IXmlReader* reader) {
   return SUCCEEDED(reader->GetLineNumber(&line)) && line > 0 ? static_cast<long>(line) : 1;
 }
 
-// Whether every prefixed attribute of the current element has its namespace declared. Leaves
-// the reader on the element.
-bool AttributePrefixesDeclared(IXmlReader* reader) {
-  bool declared = true;
-  for (HRESULT at = reader->MoveToFirstAttribute(); at == S_OK && declared; at = reader->MoveToNextAttribute()) {
-    const wchar_t* prefix = nullptr;
-    UINT prefix_length = 0;
-    const wchar_t* uri = nullptr;
-    UINT uri_length = 0;
-    if (SUCCEEDED(reader->GetPrefix(&prefix, &prefix_length)) && prefix_length > 0 &&
-        std::wstring_view(prefix, prefix_length) != L"xmlns" && std::wstring_view(prefix, prefix_length) != L"xml" &&
-        SUCCEEDED(reader->GetNamespaceUri(&uri, &uri_length)) && uri_length == 0) {
-      declared = false;
-    }
-  }
-  reader->MoveToElement();
-  return declared;
-}
-
-// Walks the whole document into a tree, or says why it could not.
-std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader) {
+// Walks the whole document into a tree, or says why it could not. Every read either moves the
+// reader on or ends the walk with a failure (xml/xmllite_wine_compensation.h tells how a
+// reader can stand still at a document cut short).
+std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader, const XmlLiteInput& input) {
   TreeBuilder tree;
+  NodeProgress progress;
   XmlNodeType type = XmlNodeType_None;
   HRESULT result = S_OK;
+  std::size_t reads = 0;
   while ((result = reader->Read(&type)) == S_OK) {
+    // Each node takes at least one byte of the input, so more nodes than bytes is a reader
+    // that stands still, whatever the nodes look like.
+    if (++reads > input.delivered() + 1) return ParserFailure(MX_E_INPUTEND, LineOf(reader));
+    UINT line = 0;
+    UINT column = 0;
+    reader->GetLineNumber(&line);
+    reader->GetLinePosition(&column);
+    if (!progress.Advances(type, type == XmlNodeType_Element && reader->IsEmptyElement() != FALSE, line, column)) {
+      return ParserFailure(MX_E_INPUTEND, LineOf(reader));
+    }
     const wchar_t* text = nullptr;
     UINT length = 0;
     switch (type) {
@@ -540,15 +333,12 @@ std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader) {
         element.local_name = Utf8(text, length);
         if (SUCCEEDED(reader->GetNamespaceUri(&text, &length))) element.namespace_uri = Utf8(text, length);
         const bool empty = reader->IsEmptyElement() != FALSE;
-        // A prefix needs a declaration; some XmlLite builds (wine's) let an undeclared one pass.
-        if (element.qualified_name.find(':') != std::string::npos && element.namespace_uri.empty()) {
-          return LoadFailure{ReasonOf(NC_E_UNDECLAREDPREFIX), LineOf(reader)};
-        }
-        if (!AttributePrefixesDeclared(reader)) return LoadFailure{ReasonOf(NC_E_UNDECLAREDPREFIX), LineOf(reader)};
+        if (const auto unsound = UnsoundNames(reader)) return ParserFailure(*unsound, LineOf(reader));
         if (tree.Depth() >= static_cast<std::size_t>(kMaxXmlDepth)) {
-          return LoadFailure{"Elements are nested deeper than " + std::to_string(kMaxXmlDepth) + " levels", LineOf(reader)};
+          return LoadFailure{"Elements are nested deeper than " + std::to_string(kMaxXmlDepth) + " levels", LineOf(reader),
+                             XmlFailureKind::TooDeep};
         }
-        if (!tree.OpenElement(std::move(element))) return LoadFailure{ReasonOf(WC_E_ROOTELEMENT), LineOf(reader)};
+        if (!tree.OpenElement(std::move(element))) return ParserFailure(WC_E_ROOTELEMENT, LineOf(reader));
         if (empty) tree.CloseElement();
         break;
       }
@@ -573,47 +363,67 @@ std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader) {
         break;
       }
       case XmlNodeType_DocumentType:
-        return LoadFailure{ReasonOf(WC_E_DTDPROHIBITED), LineOf(reader)};
+        return ParserFailure(WC_E_DTDPROHIBITED, LineOf(reader));
       default:
         break;  // the XML declaration; attributes are not visited
     }
   }
-  if (FAILED(result)) return LoadFailure{ReasonOf(static_cast<unsigned long>(result)), LineOf(reader)};
+  // The reader pauses only when its stream does, and this one never does.
+  if (result == E_PENDING) return ParserFailure(MX_E_INPUTEND, LineOf(reader));
+  if (FAILED(result)) return ParserFailure(static_cast<unsigned long>(result), LineOf(reader));
   if (!tree.HasRoot()) return LoadFailure{"The document has no root element", LineOf(reader)};
-  if (tree.Depth() != 0) return LoadFailure{ReasonOf(MX_E_INPUTEND), LineOf(reader)};
+  if (tree.Depth() != 0 || !input.EndsWithMarkupClose()) return ParserFailure(MX_E_INPUTEND, LineOf(reader));
   return XmlDocument{tree.TakeRoot()};
 }
 
 // A reader closed to the outside: a DOCTYPE fails the load before any of its declarations is
 // read, and nothing is ever resolved outside the document.
-std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool force_utf8) {
+std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool text_is_utf8) {
+  try {
+    if (stream.input().CannotHoldAnElement()) {
+      if (const auto& fault = stream.input().fault()) return LoadFailure{fault->reason, fault->line};
+      return LoadFailure{"The document has no root element", 1};
+    }
+  } catch (const Error& error) {
+    stream.Failed(error.what());
+    return LoadFailure{error.what(), 0, XmlFailureKind::Unreadable};
+  }
   ComRef<IXmlReader> reader;
   HRESULT result = CreateXmlReader(kXmlReaderInterface, reinterpret_cast<void**>(reader.out()), nullptr);
-  if (FAILED(result)) return LoadFailure{"The XML parser is not available (" + ReasonOf(static_cast<unsigned long>(result)) + ")", 0};
+  if (FAILED(result)) {
+    return LoadFailure{"The XML parser is not available (" + ReasonOf(static_cast<unsigned long>(result)) + ")", 0,
+                       XmlFailureKind::Unreadable};
+  }
   reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
   reader->SetProperty(XmlReaderProperty_XmlResolver, 0);
   // Our own limit gives the message; the parser's stays above it (its default is lower in
   // some builds).
   reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxXmlDepth + 2);
   ComRef<IUnknown> input;
-  if (force_utf8) {
+  if (text_is_utf8) {
     // Text already decoded: an encoding declaration in it plays no part.
     result = CreateXmlReaderInputWithEncodingName(&stream, nullptr, L"utf-8", FALSE, nullptr, input.out());
-    if (FAILED(result)) return LoadFailure{ReasonOf(static_cast<unsigned long>(result)), 0};
+    if (FAILED(result)) return ParserFailure(static_cast<unsigned long>(result), 0);
     result = reader->SetInput(input.get());
   } else {
-    // The encoding by the XML rules: byte-order mark, else the declaration, else UTF-8.
+    // The stream hands over UTF-8 whatever the file's encoding (its declaration says so).
     result = reader->SetInput(&stream);
   }
-  if (FAILED(result)) return LoadFailure{ReasonOf(static_cast<unsigned long>(result)), 0};
-  std::variant<XmlDocument, LoadFailure> outcome = Walk(reader.get());
+  if (FAILED(result)) return ParserFailure(static_cast<unsigned long>(result), 0);
+  std::variant<XmlDocument, LoadFailure> outcome = Walk(reader.get(), stream.input());
   reader->SetInput(nullptr);  // lets go of the stream before it goes
-  const EntityReferenceCheck& entities = stream.entities();
-  if (entities.failed()) {
-    const LoadFailure* failure = std::get_if<LoadFailure>(&outcome);
-    if (failure == nullptr || entities.line() < failure->line) {
-      return LoadFailure{ReasonOf(WC_E_UNDECLAREDENTITY), entities.line()};
+  // A fault the parser never reached (it stopped at its own, earlier one) is not the cause.
+  const LoadFailure* failure = std::get_if<LoadFailure>(&outcome);
+  const auto earlier = [failure](long line) { return failure == nullptr || line <= failure->line; };
+  if (const auto& fault = stream.input().fault(); fault && earlier(fault->line)) {
+    return LoadFailure{fault->reason, fault->line};
+  }
+  const EntityReferenceCheck& entities = stream.input().entities();
+  if (entities.failed() && (failure == nullptr || entities.line() < failure->line)) {
+    if (entities.beyond_basic_plane()) {
+      return LoadFailure{"Character references beyond U+FFFF are not supported", entities.line()};
     }
+    return ParserFailure(entities.code(), entities.line());
   }
   return outcome;
 }
@@ -625,14 +435,16 @@ XmlDocument LoadXmlFile(const std::string& path) {
   try {
     file.emplace(path);
   } catch (const FileOpenError& error) {
-    throw XmlError(LoadMessage("Cannot read \"" + path + "\": " + SystemMessage(error.code()), 0, ""));
+    throw XmlError(LoadMessage("Cannot read \"" + path + "\": " + SystemMessage(error.code()), 0, ""),
+                   XmlFailureKind::Unreadable);
   }
   // The reader pulls the file in blocks as it goes: the file is never held whole beside its tree.
-  InputStream stream(*file);
+  FileSource source(*file);
+  InputStream stream(source, false);
   std::variant<XmlDocument, LoadFailure> outcome = Parse(stream, false);
   if (XmlDocument* document = std::get_if<XmlDocument>(&outcome)) return std::move(*document);
   LoadFailure failure = std::get<LoadFailure>(std::move(outcome));
-  if (stream.failure()) throw XmlError(LoadMessage(*stream.failure(), 0, ""));
+  if (stream.failure()) throw XmlError(LoadMessage(*stream.failure(), 0, ""), XmlFailureKind::Unreadable);
   // Only a failed load reads the file a second time, to quote the offending line.
   std::string line_text;
   try {
@@ -640,22 +452,16 @@ XmlDocument LoadXmlFile(const std::string& path) {
     line_text = LineOfText(FileTextForQuoting(again.ReadRest()), failure.line);
   } catch (const Error&) {
   }
-  throw XmlError(LoadMessage(failure.reason, failure.line, line_text));
+  throw XmlError(LoadMessage(failure.reason, failure.line, line_text), failure.kind);
 }
 
 XmlDocument LoadXmlText(std::string_view utf8_text) {
-  // The text is UTF-8 whatever its declaration says. The parser is told so, but some XmlLite
-  // builds (wine's) still judge the declared name, so a copy declaring UTF-8 is read instead.
-  std::string redeclared;
-  if (const auto declared = DeclaredEncoding(utf8_text.substr(0, 512))) {
-    redeclared = std::string(utf8_text.substr(0, declared->first)) + "UTF-8" +
-                 std::string(utf8_text.substr(declared->second));
-  }
-  InputStream stream(redeclared.empty() ? utf8_text : std::string_view(redeclared));
+  TextSource source(utf8_text);
+  InputStream stream(source, true);
   std::variant<XmlDocument, LoadFailure> outcome = Parse(stream, true);
   if (XmlDocument* document = std::get_if<XmlDocument>(&outcome)) return std::move(*document);
   const LoadFailure& failure = std::get<LoadFailure>(outcome);
-  throw XmlError(LoadMessage(failure.reason, failure.line, LineOfText(utf8_text, failure.line)));
+  throw XmlError(LoadMessage(failure.reason, failure.line, LineOfText(utf8_text, failure.line)), failure.kind);
 }
 
 }  // namespace dazizud
