@@ -12,6 +12,8 @@
 //   content-type=<value>       Content-Type of the answer; content-type=none sends none
 //   invalid-utf8               a valid answer with one byte that is not UTF-8
 //   truncate                   Content-Length larger than the bytes sent, then close
+//   body-cut=<bytes>           only the body's first bytes, framed as a whole answer (its
+//                              Content-Length says so): XML cut off in a well-formed exchange
 //   reset                      send half of the answer, then reset the connection
 //   oversize=<bytes>           a valid-looking answer of that size, with Content-Length
 //   oversize-chunked=<bytes>   the same, chunked (no length known in advance)
@@ -62,6 +64,7 @@ struct FaultRule {
   std::optional<std::string> content_type;  // with replace_content_type: nullopt sends none
   bool invalid_utf8 = false;
   bool truncate = false;
+  std::optional<uint64_t> body_cut;
   bool reset = false;
   std::optional<uint64_t> oversize;
   bool oversize_chunked = false;

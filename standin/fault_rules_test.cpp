@@ -42,14 +42,15 @@ TEST(FaultRulesTest, ParsesEveryItem) {
   ASSERT_TRUE(ParseFaultText("stall", &rule, &error));
   EXPECT_FALSE(rule.stall_seconds.has_value()) << "a bare stall lasts until the client goes";
 
-  ASSERT_TRUE(ParseFaultText("acceptance-day-offset=-1|other-invoice|not-pdf", &rule, &error)) << error;
+  ASSERT_TRUE(ParseFaultText("acceptance-day-offset=-1|other-invoice|not-pdf|body-cut=300", &rule, &error)) << error;
+  EXPECT_EQ(rule.body_cut, 300u);
   EXPECT_EQ(rule.acceptance_day_offset, -1);
   EXPECT_TRUE(rule.other_invoice);
   EXPECT_TRUE(rule.not_pdf);
 
   for (const char* bad : {"delay=x", "status=abc", "status=42", "clock=2021-3-10", "fault=", "stal", "oversize=-1", "header-padding=x",
                           "stall=-1", "stall=", "trickle=0", "trickle-body=0", "trickle", "pdf-ready-after=-5", "accept-then-close=1",
-                          "acceptance-day-offset=x", "other-invoice=1"}) {
+                          "acceptance-day-offset=x", "other-invoice=1", "body-cut=-3"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseFaultText(bad, &rule, &error));
     EXPECT_NE(error.find(bad), std::string::npos);

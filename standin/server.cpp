@@ -267,6 +267,7 @@ class Connection {
       }
     }
     if (rule.invalid_utf8) SpoilUtf8(answer.body);
+    if (rule.body_cut && *rule.body_cut < answer.body.size()) answer.body.resize(*rule.body_cut);
     if (rule.status) {
       answer.status = *rule.status;
       answer.reason = rule.reason;

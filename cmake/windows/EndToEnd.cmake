@@ -12,7 +12,7 @@ set(_wine_e2e_parts
   "StatusTable=Rows/WineConsoleRun.*"
   "ExactlyOnce=Sequences/WineExactlyOnce.*:WineRunLock.*")
 foreach(_fault RefusedConnection ResetHalfway StallPastTimeout NotFound404 Unavailable503 Fault500 TextHtml
-               InvalidUtf8 TruncatedAnswer OversizedAnswer)
+               InvalidUtf8 TruncatedAnswer CutXml OversizedAnswer)
   list(APPEND _wine_e2e_parts "FaultMatrix.${_fault}=Faults/WineFaultMatrix.*/${_fault}")
 endforeach()
 foreach(_part IN LISTS _wine_e2e_parts)

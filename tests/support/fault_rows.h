@@ -34,6 +34,8 @@ inline const Fault kFaults[] = {
     {"TextHtml", "content-type=text/html"},
     {"InvalidUtf8", "invalid-utf8"},
     {"TruncatedAnswer", "truncate"},
+    // A whole HTTP answer whose XML stops after 200 bytes, inside an element's start tag.
+    {"CutXml", "body-cut=200"},
     {"OversizedAnswer", "oversize=4000000"},
 };
 
