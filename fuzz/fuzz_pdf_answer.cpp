@@ -1,21 +1,20 @@
-// Cutting the PDF out of arbitrary retrieval answers: either an error of the sender's own kind
-// or content that decodes to at least one byte.
+// Judging arbitrary retrieval answers: whatever the bytes, a verdict and never a crash; a found
+// PDF comes only from an answer with the content marker and is a PDF.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "service/answer_judging.h"
-#include "base/errors.h"
+#include "service/pdf_answer.h"
 #include "text/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text = dazizud::DecodeUtf8Strict(std::string_view(reinterpret_cast<const char*>(data), size));
-  try {
-    const dazizud::PdfContent pdf = dazizud::ExtractPdfContent(text);
-    if (pdf.bytes.empty()) __builtin_trap();
+  const dazizud::PdfAnswer judged =
+      dazizud::JudgePdfAnswer(std::string(text), {"7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B", "EXO2024000000001"});
+  if (judged.finding == dazizud::PdfAnswer::Finding::Found) {
     if (text.find(dazizud::kPdfContentOpenMarker) == std::string::npos) __builtin_trap();
-  } catch (const dazizud::Error&) {
+    if (judged.pdf.bytes.rfind("%PDF-", 0) != 0) __builtin_trap();
   }
   return 0;
 }

@@ -133,10 +133,4 @@ PdfAnswer JudgePdfAnswer(std::string&& answer_text, const InvoiceIdentity& expec
   return judged;
 }
 
-PdfContent ExtractPdfContent(std::string_view answer_text) {
-  PdfAnswer judged = JudgePdfAnswer(std::string(answer_text), {});
-  if (judged.finding == PdfAnswer::Finding::Found) return std::move(judged.pdf);
-  throw AnswerError(judged.detail);
-}
-
 }  // namespace dazizud

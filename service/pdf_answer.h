@@ -52,8 +52,4 @@ struct PdfAnswer {
 // numbers with white space trimmed.
 PdfAnswer JudgePdfAnswer(std::string&& answer_text, const InvoiceIdentity& expected);
 
-// The PDF of an answer judged without an expected identity; raises AnswerError
-// (service/answer_judging.h) with the answer's detail when it holds no PDF.
-PdfContent ExtractPdfContent(std::string_view answer_text);
-
 }  // namespace dazizud
