@@ -62,9 +62,17 @@ void DesktopShellOpener::Open(const std::string& path) {
   argv.push_back(nullptr);
   const UniqueFd null_device(open("/dev/null", O_RDWR | O_CLOEXEC));
   if (!null_device.valid()) return;
+  // Closed by the program before it starts: until then it holds a copy of every descriptor of
+  // ours, the run lock's among them, and a run that ended before that moment would leave the
+  // working folder locked to the next start.
+  int pipe_ends[2];
+  if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
+  UniqueFd fds_closed(pipe_ends[0]);
+  UniqueFd fds_closed_writer(pipe_ends[1]);
 
-  // Two forks: the middle process exits at once and is reaped here, so the program is
-  // adopted by init and never becomes our zombie, however long it runs.
+  // Two forks: the middle process waits until the program has let go of our descriptors,
+  // then exits and is reaped here, so the program is adopted by init and never becomes our
+  // zombie, however long it runs.
   const pid_t middle = fork();
   if (middle == 0) {
     setsid();
@@ -76,8 +84,13 @@ void DesktopShellOpener::Open(const std::string& path) {
       execve(argv[0], argv.data(), environ);
       _exit(127);
     }
+    close(fds_closed_writer.get());
+    char byte;
+    while (read(fds_closed.get(), &byte, 1) < 0 && errno == EINTR) {
+    }
     _exit(0);
   }
+  fds_closed_writer.reset();
   if (middle > 0) WaitFor(middle);
 }
 

@@ -88,6 +88,27 @@ TEST(ShellOpenerTest, EverythingElseGoesToXdgOpenUnquoted) {
   }
 }
 
+// The started program must not keep our descriptors (the run lock's among them) once Open has
+// returned: a run ending right after would otherwise leave its working folder locked.
+TEST(ShellOpenerTest, TheProgramHoldsNoneOfOurDescriptorsOnceOpenReturns) {
+  testing::TempDir dir;
+  Report report(dir.File("report"));
+  // Reports, then stays alive a while: our descriptors must be gone all the same.
+  WriteScript(dir, "DuvIveZiz.exe", "echo started > '" + report.Path() + "'\nsleep 30\n", 0755);
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  UniqueFd reader(ends[0]);
+  UniqueFd writer(ends[1]);
+  DesktopShellOpener().Open(dir.File("DuvIveZiz.exe"));
+  writer.reset();
+  // With no copy of the write end left anywhere the read end is at its end at once.
+  pollfd end{reader.get(), POLLIN, 0};
+  EXPECT_EQ(poll(&end, 1, 0), 1);
+  char byte;
+  EXPECT_EQ(read(reader.get(), &byte, 1), 0);
+  EXPECT_EQ(report.Read(), "started\n");
+}
+
 TEST(ShellOpenerTest, MissingOpenerIsIgnored) {
   testing::TempDir dir;
   const std::string old = std::getenv("PATH") ? std::getenv("PATH") : "";
