@@ -98,11 +98,21 @@ class InvoiceJournal {
   JournalSubject subject_;
 };
 
-// A failure's words without the endpoint and action the transport appends, short enough for
-// a journal line.
-std::string ShortNote(const std::string& message) {
-  const std::size_t url = message.find(" - URL:");
-  return url == std::string::npos ? message : message.substr(0, url);
+// What the failure being handled says, for a journal line, and whether it was a stop request.
+struct FailureNote {
+  std::string words;  // a failed exchange's without its endpoint and action; short enough for a line
+  bool stop_requested = false;
+};
+
+// Call only while a std::exception is being handled.
+FailureNote NoteOfCurrentFailure() {
+  try {
+    throw;
+  } catch (const SoapHttpError& failure) {
+    return {failure.Summary(), failure.kind() == ExchangeFailureKind::kAborted};
+  } catch (const std::exception& failure) {
+    return {failure.what()};
+  }
 }
 
 InvoiceIdentity IdentityOf(const SenderState& form) { return {form.uuid, form.document_id}; }
@@ -153,9 +163,9 @@ PdfAnswer LookUp(const Sending& sending, std::string_view submission_day, const 
   try {
     return RetrieveInvoicePdf(sending.session, sending.login.result, sending.run.form.invoice_number, expected,
                               submission_day, PdfSearch::AroundSubmission);
-  } catch (const std::exception& failure) {
+  } catch (const std::exception&) {
     PdfAnswer unanswered;
-    unanswered.detail = ShortNote(failure.what());
+    unanswered.detail = NoteOfCurrentFailure().words;
     return unanswered;
   }
 }
@@ -330,12 +340,13 @@ SendRunOutcome SubmitAndFinish(const Sending& sending, bool follows_open) {
       }
       sent = true;
     });
-  } catch (const std::exception& failure) {
+  } catch (const std::exception&) {
     if (!sent) throw;
     // The request went out and its answer did not come back: the integrator may hold the
     // invoice. A stop request ends the run at once; the next start looks it up instead.
-    sending.journal.TryWrite(JournalEvent::AnswerLost, {}, ShortNote(failure.what()));
-    const bool stopped = dynamic_cast<const EAbort*>(&failure) != nullptr;
+    const FailureNote note = NoteOfCurrentFailure();
+    sending.journal.TryWrite(JournalEvent::AnswerLost, {}, note.words);
+    const bool stopped = note.stop_requested;
     if (!stopped) {
       if (auto outcome = FinishIfIntegratorHasIt(sending, submission_day, "found after the answer was lost")) {
         return *outcome;
