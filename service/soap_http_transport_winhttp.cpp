@@ -42,31 +42,6 @@ const wchar_t* UserAgent() {
   return agent.c_str();
 }
 
-// A time-out of a call that waited for the server (WinHTTP's number on Windows, the socket's
-// under wine).
-bool IsTimeout(DWORD code) { return code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT; }
-
-// WinHTTP's numbers for a handshake or a certificate that failed.
-constexpr DWORD kTlsErrors[] = {
-    ERROR_WINHTTP_SECURE_FAILURE, ERROR_WINHTTP_SECURE_CHANNEL_ERROR, ERROR_WINHTTP_SECURE_INVALID_CA,
-    ERROR_WINHTTP_SECURE_INVALID_CERT, ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, ERROR_WINHTTP_SECURE_CERT_CN_INVALID,
-    ERROR_WINHTTP_SECURE_CERT_REVOKED, ERROR_WINHTTP_SECURE_CERT_REV_FAILED, ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE,
-    ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED,
-};
-
-// The kind of a failure as WinHTTP numbers it, where no rule of ours named it first.
-ExchangeFailureKind KindOf(DWORD code) {
-  if (IsTimeout(code)) return ExchangeFailureKind::kTimeout;
-  if (std::find(std::begin(kTlsErrors), std::end(kTlsErrors), code) != std::end(kTlsErrors)) {
-    return ExchangeFailureKind::kTls;
-  }
-  if (code == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW || code == ERROR_FILE_TOO_LARGE) {
-    return ExchangeFailureKind::kSizeLimit;
-  }
-  return code == ERROR_WINHTTP_INVALID_SERVER_RESPONSE ? ExchangeFailureKind::kFraming
-                                                       : ExchangeFailureKind::kConnection;
-}
-
 // The system's proxy settings: the automatic ones where the system offers them (Windows 8.1
 // and later), else the user's configured proxy, else WinHTTP's own.
 HINTERNET OpenSystemSession() {
@@ -103,19 +78,6 @@ HINTERNET OpenSession(const ProxyDecision& decision) {
       break;
   }
   return OpenSystemSession();
-}
-
-// The user name and password written into a proxy URL ("http://user:secret@host:port").
-std::optional<std::pair<std::wstring, std::wstring>> ProxyCredentials(const std::string& proxy) {
-  const size_t scheme_end = proxy.find("://");
-  const size_t start = scheme_end == std::string::npos ? 0 : scheme_end + 3;
-  const size_t at = proxy.find('@', start);
-  const size_t path = proxy.find('/', start);
-  if (at == std::string::npos || (path != std::string::npos && at > path)) return std::nullopt;
-  const std::string user_info = proxy.substr(start, at - start);
-  const size_t colon = user_info.find(':');
-  return std::pair{Widen(user_info.substr(0, colon)),
-                   colon == std::string::npos ? std::wstring() : Widen(user_info.substr(colon + 1))};
 }
 
 // A header's value as text, or nullopt when the answer has none.
@@ -264,7 +226,7 @@ HINTERNET WinHttpTransport::OpenRequest(const SoapRequest& soap_request) {
   }
 
   // WINHTTP_FLAG_REFRESH: never answered from a cache (Cache-Control and Pragma: no-cache).
-  request_.reset(WinHttpOpenRequest(connection, L"POST", path_.c_str(), nullptr, WINHTTP_NO_REFERER,
+  request_.reset(WinHttpOpenRequest(connection, L"POST", endpoint_.path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                     WINHTTP_DEFAULT_ACCEPT_TYPES,
                                     WINHTTP_FLAG_REFRESH | (endpoint_.secure ? WINHTTP_FLAG_SECURE : 0)));
   HINTERNET request = request_.get();
@@ -296,8 +258,9 @@ HINTERNET WinHttpTransport::OpenRequest(const SoapRequest& soap_request) {
     direct.dwAccessType = WINHTTP_ACCESS_TYPE_NO_PROXY;
     if (!WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &direct, sizeof direct)) Fail(GetLastError());
   } else if (endpoint_.proxy.route == ProxyRoute::kNamed) {
-    if (const auto credentials = ProxyCredentials(endpoint_.proxy.proxy)) {
-      const auto& [user, password] = *credentials;
+    if (const std::optional<ProxyCredentials> credentials = ProxyCredentialsOf(endpoint_.proxy.proxy)) {
+      const std::wstring user = Widen(credentials->user);
+      const std::wstring password = Widen(credentials->password);
       WinHttpSetOption(request, WINHTTP_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(user.c_str()),
                        static_cast<DWORD>(user.size()));
       WinHttpSetOption(request, WINHTTP_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(password.c_str()),
@@ -407,7 +370,7 @@ void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& answer, Sta
   // A failed read of a chunked body that is neither a time-out nor a broken connection is its
   // framing (Windows calls it an invalid response, wine "insufficient buffer").
   auto fail_reading = [&](DWORD error) {
-    if (framing.framing.chunked && !IsTimeout(error) && error != ERROR_WINHTTP_CONNECTION_ERROR &&
+    if (framing.framing.chunked && !winhttp::IsTimeoutError(error) && error != ERROR_WINHTTP_CONNECTION_ERROR &&
         error != WSAECONNRESET) {
       Fail(ExchangeFailureKind::kFraming, BrokenChunkText(), ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
     }
@@ -453,11 +416,11 @@ void WinHttpTransport::FailOnStall(bool stalled) {
 
 void WinHttpTransport::FailWaiting(DWORD code) {
   // A call times out only after the stall time-out of silence: less than kStallBytes moved.
-  FailOnStall(IsTimeout(code));
+  FailOnStall(winhttp::IsTimeoutError(code));
   Fail(code);
 }
 
-void WinHttpTransport::Fail(DWORD code) { Fail(KindOf(code), winhttp::ErrorText(code), code); }
+void WinHttpTransport::Fail(DWORD code) { Fail(winhttp::KindOfError(code), winhttp::ErrorText(code), code); }
 
 void WinHttpTransport::Fail(ExchangeFailureKind kind, const std::string& what, DWORD code) {
   // After any failure the next exchange starts on a new connection.
