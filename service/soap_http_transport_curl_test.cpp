@@ -37,6 +37,7 @@ const PlatformFacts& ThisPlatform() {
       .verifies_a_short_ecdsa_signature = true,
       .skips_an_interim_answer = true,
       .sees_a_chunked_answer_cut_short = true,
+      .sees_an_orderly_close_inside_the_body = true,
   };
   return facts;
 }

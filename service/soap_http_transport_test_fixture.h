@@ -46,6 +46,9 @@ struct PlatformFacts {
   bool verifies_a_short_ecdsa_signature;
   bool skips_an_interim_answer;
   bool sees_a_chunked_answer_cut_short;
+  // A connection the stand-in closes in order inside a body of declared length ends the
+  // exchange as an answer cut short; wine's WinHTTP notices only at the stall time-out.
+  bool sees_an_orderly_close_inside_the_body;
 };
 const PlatformFacts& ThisPlatform();
 
