@@ -100,7 +100,7 @@ class InvoiceJournal {
 
 // What the failure being handled says, for a journal line, and whether it was a stop request.
 struct FailureNote {
-  std::string words;  // a failed exchange's without its endpoint and action; short enough for a line
+  std::string words;  // its message; a failed exchange's without the endpoint and action
   bool stop_requested = false;
 };
 
