@@ -3,8 +3,8 @@
 // line of the error box. Messages are UTF-8 and are the texts a person reads.
 //
 // Failures that belong to one layer live beside it: XmlError and ListIndexError in
-// xml/xml_errors.h, FolderReadError in platform/folder_listing.h, ESoapHttpError and EAbort
-// in service/soap_errors.h, AnswerError in service/answer_judging.h,
+// xml/xml_errors.h, FolderReadError in platform/folder_listing.h, SoapHttpError (an aborted
+// exchange included) in service/soap_errors.h, AnswerError in service/answer_judging.h,
 // UnsafeInvoiceNumberError in files/working_folder.h.
 #pragma once
 

@@ -47,10 +47,7 @@ std::vector<Exchange> RunExchanges(const std::string& endpoint) {
   TransportSettings settings;
   settings.trusted_certificates = testing::TestCa::Get().CaFile();
   const std::unique_ptr<SoapTransport> transport = NewSoapHttpTransport(settings);
-  transport->SetURL(endpoint);
-  transport->SetSoapAction(kLoginAction);
-  std::string answer;
-  transport->Execute(login, answer);
+  const std::string answer = transport->Post({.url = endpoint, .action = kLoginAction, .body = login});
   const std::string session = JudgeLoginAnswer(answer).result;
 
   SubmissionFields fields;
@@ -80,13 +77,9 @@ void RunWithTransport(const std::string& endpoint, const std::vector<Exchange>& 
   settings.trusted_certificates = testing::TestCa::Get().CaFile();
   const std::unique_ptr<SoapTransport> transport = NewSoapHttpTransport(settings);
   for (const Exchange& exchange : exchanges) {
-    transport->SetURL(endpoint);
-    transport->SetUseUTF8InHeader(true);
-    transport->SetSoapAction(exchange.action);
-    transport->SetFreshConnection(exchange.fresh);
-    std::string answer;
     const auto start = Clock::now();
-    transport->Execute(exchange.body, answer);
+    transport->Post(
+        {.url = endpoint, .action = exchange.action, .body = exchange.body, .fresh_connection = exchange.fresh});
     if (g_verbose) std::printf("%s %.2f ms\n", exchange.action, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
 }

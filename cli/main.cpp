@@ -117,7 +117,7 @@ int Run() {
 
   TextDisplay display;
   const std::unique_ptr<SoapTransport> transport = NewTransportFor(deployment);
-  // A stop request ends the exchange in progress (or the next one) with EAbort; the run then
+  // A stop request ends the exchange in progress (or the next one) as an aborted exchange; the run then
   // ends through its catch-all, removes its temporaries and prints its status.
   running_transport.store(transport.get());
   SystemClock clock;

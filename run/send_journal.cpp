@@ -16,15 +16,15 @@ namespace dazizud {
 namespace {
 
 constexpr std::array<std::pair<JournalEvent, std::string_view>, 9> kEventNames = {{
-    {JournalEvent::SubmissionStarted, "submission-started"},
-    {JournalEvent::Accepted, "accepted"},
-    {JournalEvent::Rejected, "rejected"},
-    {JournalEvent::AnswerLost, "answer-lost"},
-    {JournalEvent::PdfStored, "pdf-stored"},
-    {JournalEvent::DocumentDeleted, "document-deleted"},
-    {JournalEvent::Recovered, "recovered"},
-    {JournalEvent::OutcomeUnknown, "outcome-unknown"},
-    {JournalEvent::NotFound, "not-found"},
+    {JournalEvent::kSubmissionStarted, "submission-started"},
+    {JournalEvent::kAccepted, "accepted"},
+    {JournalEvent::kRejected, "rejected"},
+    {JournalEvent::kAnswerLost, "answer-lost"},
+    {JournalEvent::kPdfStored, "pdf-stored"},
+    {JournalEvent::kDocumentDeleted, "document-deleted"},
+    {JournalEvent::kRecovered, "recovered"},
+    {JournalEvent::kOutcomeUnknown, "outcome-unknown"},
+    {JournalEvent::kNotFound, "not-found"},
 }};
 
 // A value on one line of its own field: no TAB, no line break, no other control character,
@@ -149,35 +149,35 @@ namespace {
 // One line's step in the life of an invoice.
 void Fold(PastSubmission& past, bool& follows_open, const JournalEntry& entry) {
   using State = PastSubmission::State;
-  const bool accepted = past.state == State::Accepted;
-  const bool open = past.state == State::Unknown || past.state == State::Disputed;
+  const bool accepted = past.state == State::kAccepted;
+  const bool open = past.state == State::kUnknown || past.state == State::kDisputed;
   past.subject = entry.subject;
   switch (entry.event) {
-    case JournalEvent::SubmissionStarted:
+    case JournalEvent::kSubmissionStarted:
       if (accepted) break;
       follows_open = open;
-      past.state = State::Unknown;
+      past.state = State::kUnknown;
       past.submission_day = DayOf(entry.time);
       break;
-    case JournalEvent::AnswerLost:
-    case JournalEvent::OutcomeUnknown:
-      if (accepted || past.state == State::Disputed) break;
-      past.state = State::Unknown;
+    case JournalEvent::kAnswerLost:
+    case JournalEvent::kOutcomeUnknown:
+      if (accepted || past.state == State::kDisputed) break;
+      past.state = State::kUnknown;
       if (past.submission_day.empty()) past.submission_day = DayOf(entry.time);
       break;
-    case JournalEvent::Rejected:
+    case JournalEvent::kRejected:
       if (accepted) break;
-      past.state = (follows_open || past.state == State::Disputed) ? State::Disputed : State::Rejected;
+      past.state = (follows_open || past.state == State::kDisputed) ? State::kDisputed : State::kRejected;
       break;
-    case JournalEvent::NotFound:
+    case JournalEvent::kNotFound:
       break;  // a look-up's answer: it changes nothing the journal must remember
-    case JournalEvent::Accepted:
-    case JournalEvent::Recovered:
-    case JournalEvent::PdfStored:
-      past.state = State::Accepted;
+    case JournalEvent::kAccepted:
+    case JournalEvent::kRecovered:
+    case JournalEvent::kPdfStored:
+      past.state = State::kAccepted;
       if (past.submission_day.empty()) past.submission_day = DayOf(entry.time);
       break;
-    case JournalEvent::DocumentDeleted:
+    case JournalEvent::kDocumentDeleted:
       if (accepted) past.finished = true;
       break;
   }
@@ -208,8 +208,8 @@ std::optional<PastSubmission> OpenInvoiceWithSameId(const std::vector<JournalEnt
   for (const std::string& other : others) {
     const PastSubmission past = PastSubmissionOf(entries, other);
     using State = PastSubmission::State;
-    const bool open = past.state == State::Unknown || past.state == State::Disputed ||
-                      (past.state == State::Accepted && !past.finished);
+    const bool open = past.state == State::kUnknown || past.state == State::kDisputed ||
+                      (past.state == State::kAccepted && !past.finished);
     if (open && SameInvoiceNumber(past.subject.id, id)) return past;
   }
   return std::nullopt;

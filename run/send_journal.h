@@ -28,15 +28,15 @@ inline constexpr std::uint64_t kJournalRollOverBytes = 1024 * 1024;
 inline constexpr std::size_t kJournalValueLimit = 200;
 
 enum class JournalEvent {
-  SubmissionStarted,  // on disk before the first byte of the submission leaves
-  Accepted,           // the integrator confirmed the submission
-  Rejected,           // the integrator refused it (code= its error code): the next start may submit again
-  AnswerLost,         // the submission went out, its answer did not come back readable
-  PdfStored,          // the PDF of the invoice is in the PDF folder
-  DocumentDeleted,    // the document left the outbox: the invoice is finished
-  Recovered,          // the PDF retrieval found an invoice whose answer had been lost
-  OutcomeUnknown,     // the retrieval did not find it either: the next start looks again first
-  NotFound,           // a look-up: the integrator said clearly that it does not hold the invoice
+  kSubmissionStarted,  // on disk before the first byte of the submission leaves
+  kAccepted,           // the integrator confirmed the submission
+  kRejected,           // the integrator refused it (code= its error code): the next start may submit again
+  kAnswerLost,         // the submission went out, its answer did not come back readable
+  kPdfStored,          // the PDF of the invoice is in the PDF folder
+  kDocumentDeleted,    // the document left the outbox: the invoice is finished
+  kRecovered,          // the PDF retrieval found an invoice whose answer had been lost
+  kOutcomeUnknown,     // the retrieval did not find it either: the next start looks again first
+  kNotFound,           // a look-up: the integrator said clearly that it does not hold the invoice
 };
 
 // "submission-started", "accepted", ... as the journal writes them.
@@ -51,7 +51,7 @@ struct JournalSubject {
 
 struct JournalEntry {
   std::string time;  // yyyy-mm-ddThh:mm:ss+hh:mm
-  JournalEvent event = JournalEvent::SubmissionStarted;
+  JournalEvent event = JournalEvent::kSubmissionStarted;
   JournalSubject subject;
   std::string code;
   std::string note;
@@ -73,19 +73,19 @@ std::optional<JournalEntry> ParseJournalLine(std::string_view line);
 // What the journal says about one invoice.
 struct PastSubmission {
   enum class State {
-    None,      // never submitted, as far as the journal knows
-    Rejected,  // the last submission was refused, and nothing was open before it: submitting
-               // again is safe
-    Unknown,   // submitted, and nobody knows whether the integrator took it: looked up first;
-               // submitted again only after the integrator said clearly it does not hold it
-    Disputed,  // a submission that followed an open outcome was refused: the integrator may
-               // hold the invoice from before, so it is only ever looked up, never submitted
-    Accepted,  // the integrator took it: it is never submitted again
+    kNone,      // never submitted, as far as the journal knows
+    kRejected,  // the last submission was refused, and nothing was open before it: submitting
+                // again is safe
+    kUnknown,   // submitted, and nobody knows whether the integrator took it: looked up first;
+                // submitted again only after the integrator said clearly it does not hold it
+    kDisputed,  // a submission that followed an open outcome was refused: the integrator may
+                // hold the invoice from before, so it is only ever looked up, never submitted
+    kAccepted,  // the integrator took it: it is never submitted again
   };
-  State state = State::None;
+  State state = State::kNone;
   bool finished = false;  // accepted, and the document was deleted afterwards
   // The local day ("yyyy-mm-dd") of the submission the state rests on: where the PDF
-  // retrieval starts to search. Empty with State::None.
+  // retrieval starts to search. Empty with State::kNone.
   std::string submission_day;
   // The invoice number and the document's ID the journal last recorded for it.
   JournalSubject subject;

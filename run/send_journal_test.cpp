@@ -50,15 +50,15 @@ TEST(FormatJournalLine, FieldsAreTabSeparatedAndValuesStayOnTheirLine) {
     JournalEntry entry;
     std::string expected;
   };
-  JournalEntry rejected = Entry("2021-03-10T14:05:09+03:00", JournalEvent::Rejected);
+  JournalEntry rejected = Entry("2021-03-10T14:05:09+03:00", JournalEvent::kRejected);
   rejected.code = "11103";
   rejected.note = "daha önce gönderilmiş";
-  JournalEntry hostile = Entry("2021-03-10T14:05:09+03:00", JournalEvent::AnswerLost, "A\tB\nC");
+  JournalEntry hostile = Entry("2021-03-10T14:05:09+03:00", JournalEvent::kAnswerLost, "A\tB\nC");
   hostile.note = "line one\r\nline two\x7f";
-  JournalEntry long_note = Entry("t", JournalEvent::OutcomeUnknown);
+  JournalEntry long_note = Entry("t", JournalEvent::kOutcomeUnknown);
   long_note.note = std::string(kJournalValueLimit - 1, 'x') + "ş";  // the letter would straddle the limit
   const Case cases[] = {
-      {"started", Entry("2021-03-10T14:05:09+03:00", JournalEvent::SubmissionStarted),
+      {"started", Entry("2021-03-10T14:05:09+03:00", JournalEvent::kSubmissionStarted),
        "2021-03-10T14:05:09+03:00\tsubmission-started\tUUID=5C0FFEE0-1234-4ABC-8DEF-0123456789AB"
        "\tID=VLM2024000000011\tinvoice=VLM2024000000011"},
       {"rejected with code and note", rejected,
@@ -78,12 +78,12 @@ TEST(FormatJournalLine, FieldsAreTabSeparatedAndValuesStayOnTheirLine) {
 }
 
 TEST(ParseJournalLine, ReadsWhatFormatWritesAndSkipsWhatIsNoEntry) {
-  JournalEntry full = Entry("2021-03-10T14:05:09+03:00", JournalEvent::Rejected);
+  JournalEntry full = Entry("2021-03-10T14:05:09+03:00", JournalEvent::kRejected);
   full.code = "11104";
   full.note = "Gecersiz alias";
-  for (JournalEvent event : {JournalEvent::SubmissionStarted, JournalEvent::Accepted, JournalEvent::Rejected,
-                             JournalEvent::AnswerLost, JournalEvent::PdfStored, JournalEvent::DocumentDeleted,
-                             JournalEvent::Recovered, JournalEvent::OutcomeUnknown}) {
+  for (JournalEvent event : {JournalEvent::kSubmissionStarted, JournalEvent::kAccepted, JournalEvent::kRejected,
+                             JournalEvent::kAnswerLost, JournalEvent::kPdfStored, JournalEvent::kDocumentDeleted,
+                             JournalEvent::kRecovered, JournalEvent::kOutcomeUnknown}) {
     full.event = event;
     SCOPED_TRACE(std::string(JournalEventName(event)));
     const std::optional<JournalEntry> parsed = ParseJournalLine(FormatJournalLine(full));
@@ -127,57 +127,57 @@ TEST(PastSubmissionOf, FoldsTheEventsOfOneInvoice) {
   };
   const std::string other = "00000000-0000-4000-8000-000000000001";
   const Case cases[] = {
-      {"no journal", {}, State::None, false, ""},
-      {"another invoice only", {Entry("2024-05-17T10:00:00+03:00", E::Accepted, other)}, State::None, false, ""},
-      {"killed after the start", {Entry("2024-05-17T23:59:58+03:00", E::SubmissionStarted)}, State::Unknown, false,
+      {"no journal", {}, State::kNone, false, ""},
+      {"another invoice only", {Entry("2024-05-17T10:00:00+03:00", E::kAccepted, other)}, State::kNone, false, ""},
+      {"killed after the start", {Entry("2024-05-17T23:59:58+03:00", E::kSubmissionStarted)}, State::kUnknown, false,
        "2024-05-17"},
       {"answer lost, not found",
-       {Entry("2024-05-17T23:59:58+03:00", E::SubmissionStarted), Entry("2024-05-18T00:00:30+03:00", E::AnswerLost),
-        Entry("2024-05-18T00:00:31+03:00", E::OutcomeUnknown)},
-       State::Unknown, false, "2024-05-17"},
-      {"rejected", {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:00:01+03:00", E::Rejected)},
-       State::Rejected, false, "2024-05-17"},
+       {Entry("2024-05-17T23:59:58+03:00", E::kSubmissionStarted), Entry("2024-05-18T00:00:30+03:00", E::kAnswerLost),
+        Entry("2024-05-18T00:00:31+03:00", E::kOutcomeUnknown)},
+       State::kUnknown, false, "2024-05-17"},
+      {"rejected", {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted), Entry("2024-05-17T10:00:01+03:00", E::kRejected)},
+       State::kRejected, false, "2024-05-17"},
       {"rejected, then submitted again and killed",
-       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:00:01+03:00", E::Rejected),
-        Entry("2024-05-19T08:00:00+03:00", E::SubmissionStarted)},
-       State::Unknown, false, "2024-05-19"},
+       {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted), Entry("2024-05-17T10:00:01+03:00", E::kRejected),
+        Entry("2024-05-19T08:00:00+03:00", E::kSubmissionStarted)},
+       State::kUnknown, false, "2024-05-19"},
       {"accepted, PDF not fetched",
-       {Entry("2024-05-17T23:59:59+03:00", E::SubmissionStarted), Entry("2024-05-18T00:00:01+03:00", E::Accepted)},
-       State::Accepted, false, "2024-05-17"},
+       {Entry("2024-05-17T23:59:59+03:00", E::kSubmissionStarted), Entry("2024-05-18T00:00:01+03:00", E::kAccepted)},
+       State::kAccepted, false, "2024-05-17"},
       {"acceptance is final",
-       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:00:01+03:00", E::Accepted),
-        Entry("2024-05-17T10:05:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:05:01+03:00", E::Rejected),
-        Entry("2024-05-17T10:05:02+03:00", E::OutcomeUnknown)},
-       State::Accepted, false, "2024-05-17"},
+       {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted), Entry("2024-05-17T10:00:01+03:00", E::kAccepted),
+        Entry("2024-05-17T10:05:00+03:00", E::kSubmissionStarted), Entry("2024-05-17T10:05:01+03:00", E::kRejected),
+        Entry("2024-05-17T10:05:02+03:00", E::kOutcomeUnknown)},
+       State::kAccepted, false, "2024-05-17"},
       {"finished",
-       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:00:01+03:00", E::Accepted),
-        Entry("2024-05-17T10:00:02+03:00", E::PdfStored), Entry("2024-05-17T10:00:03+03:00", E::DocumentDeleted)},
-       State::Accepted, true, "2024-05-17"},
+       {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted), Entry("2024-05-17T10:00:01+03:00", E::kAccepted),
+        Entry("2024-05-17T10:00:02+03:00", E::kPdfStored), Entry("2024-05-17T10:00:03+03:00", E::kDocumentDeleted)},
+       State::kAccepted, true, "2024-05-17"},
       {"recovered by a later start",
-       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:00:09+03:00", E::AnswerLost),
-        Entry("2024-05-17T10:00:10+03:00", E::OutcomeUnknown), Entry("2024-05-18T09:00:00+03:00", E::Recovered)},
-       State::Accepted, false, "2024-05-17"},
+       {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted), Entry("2024-05-17T10:00:09+03:00", E::kAnswerLost),
+        Entry("2024-05-17T10:00:10+03:00", E::kOutcomeUnknown), Entry("2024-05-18T09:00:00+03:00", E::kRecovered)},
+       State::kAccepted, false, "2024-05-17"},
       {"UUID letter case ignored",
-       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted, "5c0ffee0-1234-4abc-8def-0123456789ab")},
-       State::Unknown, false, "2024-05-17"},
+       {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted, "5c0ffee0-1234-4abc-8def-0123456789ab")},
+       State::kUnknown, false, "2024-05-17"},
       // A journal of an earlier version wrote the line breaks around a UUID as blanks.
       {"white space around the UUID ignored",
-       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted, "   5C0FFEE0-1234-4ABC-8DEF-0123456789AB   ")},
-       State::Unknown, false, "2024-05-17"},
+       {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted, "   5C0FFEE0-1234-4ABC-8DEF-0123456789AB   ")},
+       State::kUnknown, false, "2024-05-17"},
       {"not found, then submitted again and refused: disputed",
-       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-17T10:00:09+03:00", E::AnswerLost),
-        Entry("2024-05-17T10:00:10+03:00", E::OutcomeUnknown), Entry("2024-05-18T09:00:00+03:00", E::NotFound),
-        Entry("2024-05-18T09:00:01+03:00", E::SubmissionStarted), Entry("2024-05-18T09:00:02+03:00", E::Rejected)},
-       State::Disputed, false, "2024-05-18"},
+       {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted), Entry("2024-05-17T10:00:09+03:00", E::kAnswerLost),
+        Entry("2024-05-17T10:00:10+03:00", E::kOutcomeUnknown), Entry("2024-05-18T09:00:00+03:00", E::kNotFound),
+        Entry("2024-05-18T09:00:01+03:00", E::kSubmissionStarted), Entry("2024-05-18T09:00:02+03:00", E::kRejected)},
+       State::kDisputed, false, "2024-05-18"},
       {"disputed stays disputed",
-       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-18T09:00:01+03:00", E::SubmissionStarted),
-        Entry("2024-05-18T09:00:02+03:00", E::Rejected), Entry("2024-05-19T09:00:01+03:00", E::SubmissionStarted),
-        Entry("2024-05-19T09:00:02+03:00", E::AnswerLost), Entry("2024-05-19T09:00:03+03:00", E::Rejected)},
-       State::Disputed, false, "2024-05-19"},
+       {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted), Entry("2024-05-18T09:00:01+03:00", E::kSubmissionStarted),
+        Entry("2024-05-18T09:00:02+03:00", E::kRejected), Entry("2024-05-19T09:00:01+03:00", E::kSubmissionStarted),
+        Entry("2024-05-19T09:00:02+03:00", E::kAnswerLost), Entry("2024-05-19T09:00:03+03:00", E::kRejected)},
+       State::kDisputed, false, "2024-05-19"},
       {"disputed, then found",
-       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted), Entry("2024-05-18T09:00:01+03:00", E::SubmissionStarted),
-        Entry("2024-05-18T09:00:02+03:00", E::Rejected), Entry("2024-05-20T09:00:00+03:00", E::Recovered)},
-       State::Accepted, false, "2024-05-18"},
+       {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted), Entry("2024-05-18T09:00:01+03:00", E::kSubmissionStarted),
+        Entry("2024-05-18T09:00:02+03:00", E::kRejected), Entry("2024-05-20T09:00:00+03:00", E::kRecovered)},
+       State::kAccepted, false, "2024-05-18"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,19 +199,19 @@ TEST(OpenInvoiceWithSameId, FindsAnotherUuidOfTheNumberWhoseFateIsOpen) {
   };
   const Case cases[] = {
       {"no journal", {}, false},
-      {"only this UUID", {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted)}, false},
-      {"another UUID, open", {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted, other)}, true},
+      {"only this UUID", {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted)}, false},
+      {"another UUID, open", {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted, other)}, true},
       {"another UUID, accepted without its PDF",
-       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted, other), Entry("2024-05-17T10:00:01+03:00", E::Accepted, other)},
+       {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted, other), Entry("2024-05-17T10:00:01+03:00", E::kAccepted, other)},
        true},
       {"another UUID, finished",
-       {Entry("2024-05-17T10:00:00+03:00", E::Accepted, other), Entry("2024-05-17T10:00:01+03:00", E::DocumentDeleted, other)},
+       {Entry("2024-05-17T10:00:00+03:00", E::kAccepted, other), Entry("2024-05-17T10:00:01+03:00", E::kDocumentDeleted, other)},
        false},
-      {"another UUID, rejected", {Entry("2024-05-17T10:00:00+03:00", E::Rejected, other)}, false},
-      {"another UUID of another number", {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted, other, "X1")}, false},
+      {"another UUID, rejected", {Entry("2024-05-17T10:00:00+03:00", E::kRejected, other)}, false},
+      {"another UUID of another number", {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted, other, "X1")}, false},
       {"another UUID, its number changed since",
-       {Entry("2024-05-17T10:00:00+03:00", E::SubmissionStarted, other),
-        Entry("2024-05-17T10:00:01+03:00", E::OutcomeUnknown, other, "X1")},
+       {Entry("2024-05-17T10:00:00+03:00", E::kSubmissionStarted, other),
+        Entry("2024-05-17T10:00:01+03:00", E::kOutcomeUnknown, other, "X1")},
        false},
   };
   for (const Case& c : cases) {
@@ -228,22 +228,22 @@ TEST(SendJournal, AppendsLinesAndReadsOldThenCurrent) {
   TempDir dir;
   const SendJournal journal(dir.Path());
   EXPECT_TRUE(journal.Entries().empty());
-  journal.Write(Entry("2024-05-17T10:00:00+03:00", JournalEvent::SubmissionStarted));
-  journal.Write(Entry("2024-05-17T10:00:01+03:00", JournalEvent::Accepted));
+  journal.Write(Entry("2024-05-17T10:00:00+03:00", JournalEvent::kSubmissionStarted));
+  journal.Write(Entry("2024-05-17T10:00:01+03:00", JournalEvent::kAccepted));
   EXPECT_EQ(dir.Read("dazizud-journal.txt"),
-            FormatJournalLine(Entry("2024-05-17T10:00:00+03:00", JournalEvent::SubmissionStarted)) + "\n" +
-                FormatJournalLine(Entry("2024-05-17T10:00:01+03:00", JournalEvent::Accepted)) + "\n");
+            FormatJournalLine(Entry("2024-05-17T10:00:00+03:00", JournalEvent::kSubmissionStarted)) + "\n" +
+                FormatJournalLine(Entry("2024-05-17T10:00:01+03:00", JournalEvent::kAccepted)) + "\n");
   // A line torn by a crash is closed before the next one, and skipped when read.
   dir.Write("dazizud-journal.txt", dir.Read("dazizud-journal.txt") + "2024-05-17T10:00:02+03:00\tpdf-st");
-  journal.Write(Entry("2024-05-17T10:00:03+03:00", JournalEvent::DocumentDeleted));
+  journal.Write(Entry("2024-05-17T10:00:03+03:00", JournalEvent::kDocumentDeleted));
   dir.Write("dazizud-journal.old.txt",
-            FormatJournalLine(Entry("2024-05-16T09:00:00+03:00", JournalEvent::Rejected)) + "\r\n");
+            FormatJournalLine(Entry("2024-05-16T09:00:00+03:00", JournalEvent::kRejected)) + "\r\n");
   const std::vector<JournalEntry> entries = journal.Entries();
   ASSERT_EQ(entries.size(), 4u);
-  EXPECT_EQ(entries[0].event, JournalEvent::Rejected);
-  EXPECT_EQ(entries[1].event, JournalEvent::SubmissionStarted);
-  EXPECT_EQ(entries[2].event, JournalEvent::Accepted);
-  EXPECT_EQ(entries[3].event, JournalEvent::DocumentDeleted);
+  EXPECT_EQ(entries[0].event, JournalEvent::kRejected);
+  EXPECT_EQ(entries[1].event, JournalEvent::kSubmissionStarted);
+  EXPECT_EQ(entries[2].event, JournalEvent::kAccepted);
+  EXPECT_EQ(entries[3].event, JournalEvent::kDocumentDeleted);
 }
 
 TEST(SendJournal, RollsOverPastOneMebibyteKeepingOneOlderFile) {
@@ -259,7 +259,7 @@ TEST(SendJournal, RollsOverPastOneMebibyteKeepingOneOlderFile) {
     dir.Write("dazizud-journal.old.txt", "oldest\n");
     const std::string current = c.current_bytes == 0 ? std::string() : std::string(c.current_bytes - 1, 'a') + "\n";
     if (c.current_bytes > 0) dir.Write("dazizud-journal.txt", current);
-    const JournalEntry entry = Entry("2024-05-17T10:00:00+03:00", JournalEvent::SubmissionStarted);
+    const JournalEntry entry = Entry("2024-05-17T10:00:00+03:00", JournalEvent::kSubmissionStarted);
     journal.Write(entry);
     if (c.rolls_over) {
       EXPECT_EQ(dir.Read("dazizud-journal.old.txt"), current);
@@ -278,7 +278,7 @@ TEST(SendJournal, ARollOverBlockedByTheOlderFileNamesIt) {
   dir.Write("dazizud-journal.txt", std::string(kJournalRollOverBytes, 'a') + "\n");
   const SendJournal journal(dir.Path());
   try {
-    journal.Write(Entry("2024-05-17T10:00:00+03:00", JournalEvent::SubmissionStarted));
+    journal.Write(Entry("2024-05-17T10:00:00+03:00", JournalEvent::kSubmissionStarted));
     ADD_FAILURE() << "written";
   } catch (const FileCreateError& failure) {
     EXPECT_EQ(std::string(failure.what()).rfind("Cannot create file \"" + journal.OldFile() + "\".", 0), 0u)
@@ -289,8 +289,8 @@ TEST(SendJournal, ARollOverBlockedByTheOlderFileNamesIt) {
 TEST(SendJournal, WriteFailsWhenTheJournalCannotBeCreated) {
   TempDir dir;
   dir.MakeDir("dazizud-journal.txt");
-  EXPECT_ANY_THROW(SendJournal(dir.Path()).Write(Entry("t", JournalEvent::SubmissionStarted)));
-  EXPECT_ANY_THROW(SendJournal(dir.File("missing")).Write(Entry("t", JournalEvent::SubmissionStarted)));
+  EXPECT_ANY_THROW(SendJournal(dir.Path()).Write(Entry("t", JournalEvent::kSubmissionStarted)));
+  EXPECT_ANY_THROW(SendJournal(dir.File("missing")).Write(Entry("t", JournalEvent::kSubmissionStarted)));
 }
 
 }  // namespace

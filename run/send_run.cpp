@@ -98,11 +98,21 @@ class InvoiceJournal {
   JournalSubject subject_;
 };
 
-// A failure's words without the endpoint and action the transport appends, short enough for
-// a journal line.
-std::string ShortNote(const std::string& message) {
-  const std::size_t url = message.find(" - URL:");
-  return url == std::string::npos ? message : message.substr(0, url);
+// What the failure being handled says, for a journal line, and whether it was a stop request.
+struct FailureNote {
+  std::string words;  // its message; a failed exchange's without the endpoint and action
+  bool stop_requested = false;
+};
+
+// Call only while a std::exception is being handled.
+FailureNote NoteOfCurrentFailure() {
+  try {
+    throw;
+  } catch (const SoapHttpError& failure) {
+    return {failure.Summary(), failure.kind() == ExchangeFailureKind::kAborted};
+  } catch (const std::exception& failure) {
+    return {failure.what()};
+  }
 }
 
 InvoiceIdentity IdentityOf(const SenderState& form) { return {form.uuid, form.document_id}; }
@@ -116,7 +126,7 @@ SendRunOutcome FinishSentInvoice(RunContext& run, const InvoiceJournal& journal,
   SenderState& form = run.form;
   Display& display = run.display;
   SaveWholeFile(run.folder.PdfPath(form.invoice_number), pdf.bytes);
-  journal.TryWrite(JournalEvent::PdfStored);
+  journal.TryWrite(JournalEvent::kPdfStored);
   // A PDF may be hundreds of megabytes: its bytes go once stored, its text moves on.
   std::string().swap(pdf.bytes);
   display.StoreBufferText(std::move(pdf.base64));
@@ -125,7 +135,7 @@ SendRunOutcome FinishSentInvoice(RunContext& run, const InvoiceJournal& journal,
   display.SetStatus(kSentStatus);
   run.opener.Open(lookup ? run.folder.PdfPath(form.invoice_number) : run.folder.ExternalPdfTool());
   DeleteSentDocument(form.document_path);
-  if (!IsRegularFile(form.document_path)) journal.TryWrite(JournalEvent::DocumentDeleted);
+  if (!IsRegularFile(form.document_path)) journal.TryWrite(JournalEvent::kDocumentDeleted);
   return SendRunOutcome::Sent;
 }
 
@@ -152,10 +162,10 @@ struct Sending {
 PdfAnswer LookUp(const Sending& sending, std::string_view submission_day, const InvoiceIdentity& expected) {
   try {
     return RetrieveInvoicePdf(sending.session, sending.login.result, sending.run.form.invoice_number, expected,
-                              submission_day, PdfSearch::AroundSubmission);
-  } catch (const std::exception& failure) {
+                              submission_day, PdfSearch::kAroundSubmission);
+  } catch (const std::exception&) {
     PdfAnswer unanswered;
-    unanswered.detail = ShortNote(failure.what());
+    unanswered.detail = NoteOfCurrentFailure().words;
     return unanswered;
   }
 }
@@ -164,14 +174,14 @@ PdfAnswer LookUp(const Sending& sending, std::string_view submission_day, const 
 // found", which needs no words of its own.
 std::string FindingNote(const PdfAnswer& answer, const SenderState& form) {
   switch (answer.finding) {
-    case PdfAnswer::Finding::OtherInvoice:
+    case PdfAnswer::Finding::kOtherInvoice:
       return OtherInvoiceNote(answer.named_uuid, answer.named_id, form.uuid, form.document_id);
-    case PdfAnswer::Finding::NotAPdf:
+    case PdfAnswer::Finding::kNotAPdf:
       return kNotAPdfNote;
-    case PdfAnswer::Finding::Unanswered:
+    case PdfAnswer::Finding::kUnanswered:
       return kLookupUnansweredNote;
-    case PdfAnswer::Finding::Found:
-    case PdfAnswer::Finding::NotFound:
+    case PdfAnswer::Finding::kFound:
+    case PdfAnswer::Finding::kNotFound:
       break;
   }
   return {};
@@ -179,7 +189,7 @@ std::string FindingNote(const PdfAnswer& answer, const SenderState& form) {
 
 // The failure's own words for the catch-all's line.
 std::string FindingFailure(const PdfAnswer& answer) {
-  if (answer.finding == PdfAnswer::Finding::OtherInvoice) {
+  if (answer.finding == PdfAnswer::Finding::kOtherInvoice) {
     return "The integrator's answer holds the PDF of another invoice (UUID=" + answer.named_uuid +
            ", ID=" + answer.named_id + ")";
   }
@@ -203,13 +213,13 @@ std::optional<SendRunOutcome> FinishIfIntegratorHasIt(const Sending& sending, co
                                                       const char* how_found) {
   RunContext& run = sending.run;
   PdfAnswer answer = LookUp(sending, submission_day, IdentityOf(run.form));
-  if (answer.finding != PdfAnswer::Finding::Found) {
+  if (answer.finding != PdfAnswer::Finding::kFound) {
     const std::string finding = FindingNote(answer, run.form);
     if (!finding.empty()) run.display.AppendErrorLine(finding);
     return std::nullopt;
   }
   run.form.accepted = true;
-  sending.journal.TryWrite(JournalEvent::Recovered, {}, how_found);
+  sending.journal.TryWrite(JournalEvent::kRecovered, {}, how_found);
   run.display.AppendErrorLine(kFoundAfterLostAnswerNote);
   return FinishSentInvoice(run, sending.journal, std::move(answer.pdf), sending.lookup);
 }
@@ -222,19 +232,19 @@ std::optional<SendRunOutcome> ClearTheNumber(const Sending& sending, const std::
   const std::optional<PastSubmission> other = OpenInvoiceWithSameId(entries, run.form.document_id, run.form.uuid);
   if (!other) return std::nullopt;
   PdfAnswer answer = LookUp(sending, other->submission_day, IdentityOf(run.form));
-  if (answer.finding == PdfAnswer::Finding::NotFound) {
-    sending.journal.TryWrite(JournalEvent::NotFound, {}, "the number, open under UUID " + other->subject.uuid);
+  if (answer.finding == PdfAnswer::Finding::kNotFound) {
+    sending.journal.TryWrite(JournalEvent::kNotFound, {}, "the number, open under UUID " + other->subject.uuid);
     return std::nullopt;
   }
-  if (answer.finding == PdfAnswer::Finding::Found && SameUuid(answer.named_uuid, run.form.uuid)) {
+  if (answer.finding == PdfAnswer::Finding::kFound && SameUuid(answer.named_uuid, run.form.uuid)) {
     run.form.accepted = true;
-    sending.journal.TryWrite(JournalEvent::Recovered, {}, "found by its number");
+    sending.journal.TryWrite(JournalEvent::kRecovered, {}, "found by its number");
     run.display.AppendErrorLine(kSentEarlierNote);
     return FinishSentInvoice(run, sending.journal, std::move(answer.pdf), sending.lookup);
   }
-  if (answer.finding == PdfAnswer::Finding::Found) {
+  if (answer.finding == PdfAnswer::Finding::kFound) {
     // The answer does not say whose PDF it is: it proves this invoice no more than the other.
-    answer.finding = PdfAnswer::Finding::OtherInvoice;
+    answer.finding = PdfAnswer::Finding::kOtherInvoice;
     answer.named_uuid.assign(1, '?');
   }
   EndWithoutThePdf(run.display, answer, run.form, SameNumberOpenNote(run.form.document_id, other->subject.uuid));
@@ -249,22 +259,22 @@ std::optional<SendRunOutcome> ResumeFromJournal(const Sending& sending, bool& fo
   using State = PastSubmission::State;
   const std::vector<JournalEntry> entries = sending.journal.Entries();
   const PastSubmission past = PastSubmissionOf(entries, run.form.uuid);
-  if (past.state == State::None || past.state == State::Rejected) return ClearTheNumber(sending, entries);
+  if (past.state == State::kNone || past.state == State::kRejected) return ClearTheNumber(sending, entries);
 
   PdfAnswer answer = LookUp(sending, past.submission_day, IdentityOf(run.form));
-  if (answer.finding == PdfAnswer::Finding::Found) {
+  if (answer.finding == PdfAnswer::Finding::kFound) {
     run.form.accepted = true;
-    sending.journal.TryWrite(JournalEvent::Recovered, {}, "found at the start of a run");
+    sending.journal.TryWrite(JournalEvent::kRecovered, {}, "found at the start of a run");
     run.display.AppendErrorLine(kSentEarlierNote);
     return FinishSentInvoice(run, sending.journal, std::move(answer.pdf), sending.lookup);
   }
-  if (past.state == State::Unknown && answer.finding == PdfAnswer::Finding::NotFound) {
-    sending.journal.TryWrite(JournalEvent::NotFound, {}, "looked up at the start of a run");
+  if (past.state == State::kUnknown && answer.finding == PdfAnswer::Finding::kNotFound) {
+    sending.journal.TryWrite(JournalEvent::kNotFound, {}, "looked up at the start of a run");
     follows_open = true;
     return std::nullopt;
   }
-  const char* fate = past.state == State::Accepted   ? kAcceptedWithoutPdfNote
-                     : past.state == State::Disputed ? kDisputedNote
+  const char* fate = past.state == State::kAccepted   ? kAcceptedWithoutPdfNote
+                     : past.state == State::kDisputed ? kDisputedNote
                                                      : kOutcomeStillOpenNote;
   EndWithoutThePdf(run.display, answer, run.form, fate);
 }
@@ -292,16 +302,16 @@ SendRunOutcome FetchPdfOfAcceptedInvoice(const Sending& sending, const std::stri
   PdfAnswer answer;
   try {
     answer = RetrieveInvoicePdf(sending.session, sending.login.result, run.form.invoice_number, IdentityOf(run.form),
-                                submission_day, PdfSearch::SinceSubmission);
+                                submission_day, PdfSearch::kSinceSubmission);
   } catch (const std::exception&) {
     run.display.AppendErrorLine(kAcceptedPdfPendingNote);
     throw;
   }
-  if (answer.finding != PdfAnswer::Finding::Found) {
-    if (answer.finding == PdfAnswer::Finding::NotFound) answer.finding = PdfAnswer::Finding::Unanswered;
+  if (answer.finding != PdfAnswer::Finding::kFound) {
+    if (answer.finding == PdfAnswer::Finding::kNotFound) answer.finding = PdfAnswer::Finding::kUnanswered;
     const std::string finding = FindingNote(answer, run.form);
     // "Could not be looked up" says nothing here: the invoice is accepted, its PDF pending.
-    if (answer.finding != PdfAnswer::Finding::Unanswered) run.display.AppendErrorLine(finding);
+    if (answer.finding != PdfAnswer::Finding::kUnanswered) run.display.AppendErrorLine(finding);
     run.display.AppendErrorLine(kAcceptedPdfPendingNote);
     throw AnswerError(FindingFailure(answer));
   }
@@ -323,25 +333,26 @@ SendRunOutcome SubmitAndFinish(const Sending& sending, bool follows_open) {
     submission = SubmitInvoice(sending.session, SubmissionOf(form), [&] {
       submission_day = SearchDay(run.clock.Now());
       try {
-        sending.journal.Write(JournalEvent::SubmissionStarted);
+        sending.journal.Write(JournalEvent::kSubmissionStarted);
       } catch (const std::exception&) {
         display.AppendErrorLine(kJournalFailedNote);
         throw;
       }
       sent = true;
     });
-  } catch (const std::exception& failure) {
+  } catch (const std::exception&) {
     if (!sent) throw;
     // The request went out and its answer did not come back: the integrator may hold the
     // invoice. A stop request ends the run at once; the next start looks it up instead.
-    sending.journal.TryWrite(JournalEvent::AnswerLost, {}, ShortNote(failure.what()));
-    const bool stopped = dynamic_cast<const EAbort*>(&failure) != nullptr;
+    const FailureNote note = NoteOfCurrentFailure();
+    sending.journal.TryWrite(JournalEvent::kAnswerLost, {}, note.words);
+    const bool stopped = note.stop_requested;
     if (!stopped) {
       if (auto outcome = FinishIfIntegratorHasIt(sending, submission_day, "found after the answer was lost")) {
         return *outcome;
       }
     }
-    sending.journal.TryWrite(JournalEvent::OutcomeUnknown);
+    sending.journal.TryWrite(JournalEvent::kOutcomeUnknown);
     if (stopped) display.AppendErrorLine(kStoppedNote);
     display.AppendErrorLine(kOutcomeUnknownNote);
     throw;
@@ -351,15 +362,15 @@ SendRunOutcome SubmitAndFinish(const Sending& sending, bool follows_open) {
   if (!submission.accepted) {
     if (submission.inconclusive) {
       // An answer that neither confirms nor refuses is as good as lost.
-      sending.journal.TryWrite(JournalEvent::AnswerLost, {}, submission.error_text);
+      sending.journal.TryWrite(JournalEvent::kAnswerLost, {}, submission.error_text);
       if (auto outcome = FinishIfIntegratorHasIt(sending, submission_day, "found after an answer that said nothing")) {
         return *outcome;
       }
-      sending.journal.TryWrite(JournalEvent::OutcomeUnknown);
+      sending.journal.TryWrite(JournalEvent::kOutcomeUnknown);
     } else {
       // With nothing open before it, the next start may submit the document again; after an
       // open outcome the journal makes the invoice disputed: looked up, never sent again.
-      sending.journal.TryWrite(JournalEvent::Rejected, submission.error_code, submission.error_text);
+      sending.journal.TryWrite(JournalEvent::kRejected, submission.error_code, submission.error_text);
     }
     // The integrator's description, an empty line and the lookup's message.
     form.rejection_copy = submission.working_copy;
@@ -371,7 +382,7 @@ SendRunOutcome SubmitAndFinish(const Sending& sending, bool follows_open) {
     }
     return SendRunOutcome::Rejected;
   }
-  sending.journal.TryWrite(JournalEvent::Accepted);
+  sending.journal.TryWrite(JournalEvent::kAccepted);
   display.SetStatus(kAcceptedStatus);
   return FetchPdfOfAcceptedInvoice(sending, submission_day);
 }

@@ -12,7 +12,7 @@ namespace dazizud {
 
 class StopSwitch {
  public:
-  // A stop request: the exchange in progress, or else the run's next one, ends with EAbort.
+  // A stop request: the exchange in progress, or else the run's next one, ends as aborted.
   // Only atomic operations, so a signal handler may call it.
   void Request() {
     requested_.store(true);

@@ -6,8 +6,8 @@
 // was never asked for is refused rather than handed on as if it were XML. Interim 1xx answers
 // are no answer and are skipped by the transports before this rule is asked.
 //
-// Each text below is the front of a transfer failure: " - URL:<url> - SOAPAction:<action>"
-// follows it, as for every failure of the exchange.
+// Each text below is the cause of a failure of kind kFraming (service/soap_errors.h), whose
+// message names the endpoint and action after it.
 #pragma once
 
 #include <cstdint>

@@ -88,15 +88,17 @@ TEST(AnswerFraming, OneRuleOnEveryPlatform) {
     const std::string url = "https://127.0.0.1:" + std::to_string(server.Port()) + "/DAzizudEDM/DAzizudEDM.svc";
     auto transport = NewSoapHttpTransport(TestSettings());
     std::string answer;
-    const auto failure = FailureOf([&] { Post(*transport, url, LoginBody(testing::kUser), answer); });
+    const auto failure = FailureOf([&] { answer = Post(*transport, url, LoginBody(testing::kUser)); });
     if (c.failure.empty()) {
       EXPECT_FALSE(failure) << failure->what();
       EXPECT_EQ(answer, c.body);
       continue;
     }
-    ASSERT_TRUE(failure) << "read: " << answer;
+    ASSERT_TRUE(failure);
     EXPECT_EQ(failure->what(), c.failure + " - URL:" + url + " - SOAPAction:LoginRequest");
-    EXPECT_NE(failure->StatusCode, 0);
+    EXPECT_EQ(failure->kind(), ExchangeFailureKind::kFraming) << failure->what();
+    EXPECT_EQ(failure->cause(), c.failure);
+    EXPECT_NE(failure->system_code(), 0);
   }
 }
 

@@ -195,38 +195,38 @@ TEST(JudgePdfAnswer, FindsThePdfOnlyWhenTheAnswerIsAboutThisInvoice) {
   const Case cases[] = {
       {"names this invoice", PdfAnswerFor(" UUID=\"7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B\" ID=\"EXO2024000000001\"",
                                           kPdfBase64),
-       Finding::Found, kPdfBase64},
+       Finding::kFound, kPdfBase64},
       {"names it in another letter case and with blanks",
        PdfAnswerFor(" UUID=' 7e57ab1e-0c0d-4e5f-9a0b-1c2d3e4f5a6b ' ID=\"EXO2024000000001\"", kPdfBase64),
-       Finding::Found, kPdfBase64},
-      {"names no invoice", PdfAnswerFor("", kPdfBase64), Finding::Found, kPdfBase64},
-      {"bare content, broken lines", open + "JVBE\r\nRi0xLjQK</CONTENT>", Finding::Found, "JVBE\r\nRi0xLjQK"},
-      {"first marker counts", open + kPdfBase64 + "</CONTENT>" + open + "QUJD</CONTENT>", Finding::Found, kPdfBase64},
+       Finding::kFound, kPdfBase64},
+      {"names no invoice", PdfAnswerFor("", kPdfBase64), Finding::kFound, kPdfBase64},
+      {"bare content, broken lines", open + "JVBE\r\nRi0xLjQK</CONTENT>", Finding::kFound, "JVBE\r\nRi0xLjQK"},
+      {"first marker counts", open + kPdfBase64 + "</CONTENT>" + open + "QUJD</CONTENT>", Finding::kFound, kPdfBase64},
       {"another UUID", PdfAnswerFor(" UUID=\"00000000-0C0D-4E5F-9A0B-1C2D3E4F5A6B\" ID=\"EXO2024000000001\"", kPdfBase64),
-       Finding::OtherInvoice, ""},
+       Finding::kOtherInvoice, ""},
       {"another number", PdfAnswerFor(" UUID=\"7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B\" ID=\"EXO2024000000002\"", kPdfBase64),
-       Finding::OtherInvoice, ""},
-      {"not a PDF", PdfAnswerFor(" UUID=\"7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B\"", "QUJDREVG"), Finding::NotAPdf, ""},
-      {"empty content", open + "</CONTENT>", Finding::NotAPdf, ""},
-      {"no close marker", open + "JVBERi0xLjQK", Finding::NotAPdf, ""},
-      {"an incomplete group only", open + "QUJ</CONTENT>", Finding::NotAPdf, ""},
-      {"the not-found fault", Fault("Fatura bulunamadı", RequestFault("11105", "bulunamadı")), Finding::NotFound, ""},
+       Finding::kOtherInvoice, ""},
+      {"not a PDF", PdfAnswerFor(" UUID=\"7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B\"", "QUJDREVG"), Finding::kNotAPdf, ""},
+      {"empty content", open + "</CONTENT>", Finding::kNotAPdf, ""},
+      {"no close marker", open + "JVBERi0xLjQK", Finding::kNotAPdf, ""},
+      {"an incomplete group only", open + "QUJ</CONTENT>", Finding::kNotAPdf, ""},
+      {"the not-found fault", Fault("Fatura bulunamadı", RequestFault("11105", "bulunamadı")), Finding::kNotFound, ""},
       {"a search result without invoices", Envelope("<GetInvoiceResponse xmlns=\"http://tempuri.org/\"/>"),
-       Finding::NotFound, ""},
+       Finding::kNotFound, ""},
       {"no session", Fault("Aktif Session bulunamadi", RequestFault("10011", "Aktif Session bulunamadi")),
-       Finding::Unanswered, ""},
-      {"a fault without a code", Fault("Sunucu hatası", ""), Finding::Unanswered, ""},
-      {"the empty answer", "", Finding::Unanswered, ""},
-      {"an unreadable answer", "<s:Envelope", Finding::Unanswered, ""},
+       Finding::kUnanswered, ""},
+      {"a fault without a code", Fault("Sunucu hatası", ""), Finding::kUnanswered, ""},
+      {"the empty answer", "", Finding::kUnanswered, ""},
+      {"an unreadable answer", "<s:Envelope", Finding::kUnanswered, ""},
       {"content of another type",
        "<CONTENT a:contentType=\"text/plain\" xmlns:a=\"http://www.w3.org/2005/05/xmlmime\">QUJD</CONTENT>",
-       Finding::Unanswered, ""},
+       Finding::kUnanswered, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const PdfAnswer judged = JudgePdfAnswer(std::string(c.answer), expected);
     EXPECT_EQ(judged.finding, c.finding);
-    if (c.finding == Finding::Found) {
+    if (c.finding == Finding::kFound) {
       EXPECT_EQ(judged.pdf.base64, c.base64);
       EXPECT_EQ(judged.pdf.bytes.rfind("%PDF-", 0), 0u);
     }

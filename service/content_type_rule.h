@@ -18,14 +18,11 @@ inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The failure text for an answer whose Content-Type is exactly text/plain or text/html (any
-// case, no parameters); nothing for any other value or none at all.
-inline std::optional<std::string> RefusedContentType(const std::optional<std::string>& content_type) {
-  if (!content_type || (!EqualsIgnoringAsciiCase(*content_type, "text/plain") &&
-                        !EqualsIgnoringAsciiCase(*content_type, "text/html"))) {
-    return std::nullopt;
-  }
-  return "Received content of invalid Content-Type setting: " + *content_type + " - SOAP expects \"text/xml\"";
+// Whether an answer of this Content-Type is refused: exactly text/plain or text/html (any
+// case, no parameters). No Content-Type at all is taken.
+inline bool RefusesContentType(const std::optional<std::string>& content_type) {
+  return content_type &&
+         (EqualsIgnoringAsciiCase(*content_type, "text/plain") || EqualsIgnoringAsciiCase(*content_type, "text/html"));
 }
 
 }  // namespace dazizud

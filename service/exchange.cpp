@@ -4,14 +4,11 @@ namespace dazizud {
 
 std::string PostRequest(Session& session, std::string_view action, const std::string& request_text,
                         bool fresh_connection) {
-  SoapTransport& transport = session.transport;
-  transport.SetURL(session.endpoint);
-  transport.SetUseUTF8InHeader(true);
-  transport.SetSoapAction(std::string(action));
-  transport.SetFreshConnection(fresh_connection);
-  std::string answer;
-  transport.Execute(request_text, answer);
-  return answer;
+  return session.transport.Post({.url = session.endpoint,
+                                 .action = std::string(action),
+                                 .body = request_text,
+                                 .utf8_in_header = true,
+                                 .fresh_connection = fresh_connection});
 }
 
 }  // namespace dazizud

@@ -121,7 +121,7 @@ TEST_F(LoginTest, FaultHolding2005AmongOtherTextIsNoUnknownUser) {
 
 TEST_F(LoginTest, TransportFailureRaises) {
   standin_.SetFault("LoginRequest", "status=503 Service Unavailable");
-  EXPECT_THROW(LogIn(session_, testing::kUser, testing::kPassword), ESoapHttpError);
+  EXPECT_THROW(LogIn(session_, testing::kUser, testing::kPassword), SoapHttpError);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ std::string FirstBytes(std::string_view bytes) {
 PdfAnswer WithoutContent(std::string_view answer) {
   PdfAnswer judged;
   const bool not_found = IntegratorErrorCode(answer) == kInvoiceNotFoundCode || IsEmptySearchResult(answer);
-  judged.finding = not_found ? PdfAnswer::Finding::NotFound : PdfAnswer::Finding::Unanswered;
+  judged.finding = not_found ? PdfAnswer::Finding::kNotFound : PdfAnswer::Finding::kUnanswered;
   judged.detail = "The integrator's answer holds no PDF";
   const std::string complaint = IntegratorComplaint(answer);
   if (!complaint.empty()) judged.detail += ": " + complaint;
@@ -105,7 +105,7 @@ PdfAnswer JudgePdfAnswer(std::string&& answer_text, const InvoiceIdentity& expec
   const bool other_id =
       !judged.named_id.empty() && !expected.id.empty() && !SameInvoiceNumber(judged.named_id, expected.id);
   if (other_uuid || other_id) {
-    judged.finding = PdfAnswer::Finding::OtherInvoice;
+    judged.finding = PdfAnswer::Finding::kOtherInvoice;
     return judged;
   }
 
@@ -117,17 +117,17 @@ PdfAnswer JudgePdfAnswer(std::string&& answer_text, const InvoiceIdentity& expec
   // bytes, so the content decodes the same without the code-page round.
   std::string bytes = DecodeBase64Lenient(answer_text);
   if (bytes.empty()) {
-    judged.finding = PdfAnswer::Finding::NotAPdf;
+    judged.finding = PdfAnswer::Finding::kNotAPdf;
     judged.detail = "The PDF in the integrator's answer is empty";
     return judged;
   }
   if (std::string_view(bytes).substr(0, kPdfMagic.size()) != kPdfMagic) {
-    judged.finding = PdfAnswer::Finding::NotAPdf;
+    judged.finding = PdfAnswer::Finding::kNotAPdf;
     judged.detail = "The content of the integrator's answer is no PDF: it starts with " + FirstBytes(bytes) +
                     ", not with \"%PDF-\"";
     return judged;
   }
-  judged.finding = PdfAnswer::Finding::Found;
+  judged.finding = PdfAnswer::Finding::kFound;
   judged.pdf.bytes = std::move(bytes);
   judged.pdf.base64 = std::move(answer_text);
   return judged;

@@ -32,13 +32,13 @@ struct InvoiceIdentity {
 
 struct PdfAnswer {
   enum class Finding {
-    Found,         // this invoice's PDF: pdf holds it
-    NotFound,      // the integrator said clearly that it holds no such invoice
-    OtherInvoice,  // the answer holds the PDF of another invoice (named_uuid, named_id)
-    NotAPdf,       // the answer's content is empty or does not start with "%PDF-"
-    Unanswered,    // anything else: a fault of another kind, an answer that cannot be read
+    kFound,         // this invoice's PDF: pdf holds it
+    kNotFound,      // the integrator said clearly that it holds no such invoice
+    kOtherInvoice,  // the answer holds the PDF of another invoice (named_uuid, named_id)
+    kNotAPdf,       // the answer's content is empty or does not start with "%PDF-"
+    kUnanswered,    // anything else: a fault of another kind, an answer that cannot be read
   };
-  Finding finding = Finding::Unanswered;
+  Finding finding = Finding::kUnanswered;
   PdfContent pdf;          // Found only
   std::string named_uuid;  // the UUID and ID the answer's INVOICE element names, when it does
   std::string named_id;

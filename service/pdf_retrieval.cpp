@@ -20,7 +20,7 @@ PdfAnswer RetrieveInvoicePdf(Session& session, const std::string& login_result, 
   // counts.
   std::string first_day = std::min(today, submitted);
   std::string last_day = std::max(today, submitted);
-  if (search == PdfSearch::AroundSubmission) {
+  if (search == PdfSearch::kAroundSubmission) {
     first_day = DaysAfter(first_day, -1);
     last_day = DaysAfter(last_day, 1);
   }

@@ -14,11 +14,11 @@ namespace dazizud {
 enum class PdfSearch {
   // From the submission's day through today: one day, unless the run crossed midnight. The
   // retrieval right after an acceptance.
-  SinceSubmission,
+  kSinceSubmission,
   // From the day before the submission's day through the day after today: the look-up of an
   // invoice whose fate is open, wide enough for a clock or zone skew between the sender and
   // the integrator around midnight.
-  AroundSubmission,
+  kAroundSubmission,
 };
 
 // Posts GetInvoiceRequest for invoice_number with login_result as the session id and judges
@@ -27,6 +27,6 @@ enum class PdfSearch {
 // the transport raises; every answer that arrived is judged, none raises.
 PdfAnswer RetrieveInvoicePdf(Session& session, const std::string& login_result, const std::string& invoice_number,
                              const InvoiceIdentity& expected, std::string_view submission_day = {},
-                             PdfSearch search = PdfSearch::SinceSubmission);
+                             PdfSearch search = PdfSearch::kSinceSubmission);
 
 }  // namespace dazizud

@@ -32,7 +32,7 @@ TEST(RetrieveInvoicePdf, FetchesThePdfOfTheInvoiceNumber) {
 
   const PdfAnswer answer = RetrieveInvoicePdf(r.session, r.login_result, kInvoiceNumber, {kUuid, kInvoiceNumber});
 
-  ASSERT_EQ(answer.finding, PdfAnswer::Finding::Found) << answer.detail;
+  ASSERT_EQ(answer.finding, PdfAnswer::Finding::kFound) << answer.detail;
   const PdfContent& pdf = answer.pdf;
   EXPECT_EQ(pdf.bytes.rfind("%PDF-", 0), 0u);
   EXPECT_EQ(DecodeBase64Lenient(pdf.base64), pdf.bytes);
@@ -69,8 +69,8 @@ TEST(RetrieveInvoicePdf, TheSearchWindowCoversTheSubmissionDay) {
   LocalTime day_before = testing::kMarch2021Afternoon;
   day_before.day = 9;
   day_before.hour = 23;
-  constexpr PdfSearch kSince = PdfSearch::SinceSubmission;
-  constexpr PdfSearch kAround = PdfSearch::AroundSubmission;
+  constexpr PdfSearch kSince = PdfSearch::kSinceSubmission;
+  constexpr PdfSearch kAround = PdfSearch::kAroundSubmission;
   const Case cases[] = {
       {"", testing::kMarch2021Afternoon, kSince, "2021-03-10", "2021-03-10", true},
       {"2021-03-10", testing::kMarch2021Afternoon, kSince, "2021-03-10", "2021-03-10", true},
@@ -90,7 +90,7 @@ TEST(RetrieveInvoicePdf, TheSearchWindowCoversTheSubmissionDay) {
     r.clock.now = c.now;
     const PdfAnswer answer =
         RetrieveInvoicePdf(r.session, r.login_result, kInvoiceNumber, {kUuid, kInvoiceNumber}, c.submission_day, c.search);
-    EXPECT_EQ(answer.finding, c.found ? PdfAnswer::Finding::Found : PdfAnswer::Finding::NotFound) << answer.detail;
+    EXPECT_EQ(answer.finding, c.found ? PdfAnswer::Finding::kFound : PdfAnswer::Finding::kNotFound) << answer.detail;
     const std::string body = r.standin.Requests().back().body;
     EXPECT_NE(body.find(std::string("<CR_START_DATE>") + c.start + "T00:00:00+03:00</CR_START_DATE>"), std::string::npos);
     EXPECT_NE(body.find(std::string("<CR_END_DATE>") + c.end + "T23:59:59+03:00</CR_END_DATE>"), std::string::npos);
@@ -108,12 +108,12 @@ TEST(RetrieveInvoicePdf, JudgesEveryAnswerAgainstTheInvoiceAskedAbout) {
     Finding finding;
   };
   const Case cases[] = {
-      {"the invoice", "", kInvoiceNumber, kUuid, Finding::Found},
-      {"an unknown invoice", "", "XX02021000000001", kUuid, Finding::NotFound},
+      {"the invoice", "", kInvoiceNumber, kUuid, Finding::kFound},
+      {"an unknown invoice", "", "XX02021000000001", kUuid, Finding::kNotFound},
       {"its number under another UUID", "", kInvoiceNumber, "00000000-c06a-42d2-938e-56bacb4e5f04",
-       Finding::OtherInvoice},
-      {"no session", "fault=10011", kInvoiceNumber, kUuid, Finding::Unanswered},
-      {"an undecodable answer", "invalid-utf8", kInvoiceNumber, kUuid, Finding::Unanswered},
+       Finding::kOtherInvoice},
+      {"no session", "fault=10011", kInvoiceNumber, kUuid, Finding::kUnanswered},
+      {"an undecodable answer", "invalid-utf8", kInvoiceNumber, kUuid, Finding::kUnanswered},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -63,6 +63,28 @@ TEST(ProxyForDisplay, LeavesOutCredentials) {
   EXPECT_EQ(ProxyForDisplay("http://p:3128/a@b"), "http://p:3128/a@b");
 }
 
+TEST(ProxyCredentialsOf, TakesUserAndPasswordOutOfTheUrl) {
+  const struct {
+    std::string proxy;
+    std::optional<std::pair<std::string, std::string>> credentials;
+  } cases[] = {
+      {"http://user:secret@p:3128", std::pair{"user", "secret"}},
+      {"user:pass:word@p:3128", std::pair{"user", "pass:word"}},
+      {"http://user@p:3128", std::pair{"user", ""}},
+      {"http://p:3128", std::nullopt},
+      {"http://p:3128/a@b", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proxy);
+    const std::optional<ProxyCredentials> credentials = ProxyCredentialsOf(c.proxy);
+    ASSERT_EQ(credentials.has_value(), c.credentials.has_value());
+    if (credentials) {
+      EXPECT_EQ(credentials->user, c.credentials->first);
+      EXPECT_EQ(credentials->password, c.credentials->second);
+    }
+  }
+}
+
 TEST(ProxyServerOf, GivesHostAndPortAsASystemProxyListTakesThem) {
   const struct {
     std::string proxy, server;

@@ -26,13 +26,37 @@ ProxyDecision DecideProxy(const std::string& setting, const std::string& host) {
   return {ProxyRoute::kNamed, setting};
 }
 
-std::string ProxyForDisplay(const std::string& proxy) {
+namespace {
+
+// Where the user information of a proxy URL stands: from its start to the "@" after it.
+struct UserInfo {
+  std::size_t start;
+  std::size_t at;
+};
+
+std::optional<UserInfo> UserInfoOf(const std::string& proxy) {
   const std::size_t scheme_end = proxy.find("://");
-  const std::size_t host_start = scheme_end == std::string::npos ? 0 : scheme_end + 3;
-  const std::size_t at = proxy.find('@', host_start);
-  const std::size_t path = proxy.find('/', host_start);
-  if (at == std::string::npos || (path != std::string::npos && at > path)) return proxy;
-  return proxy.substr(0, host_start) + proxy.substr(at + 1);
+  const std::size_t start = scheme_end == std::string::npos ? 0 : scheme_end + 3;
+  const std::size_t at = proxy.find('@', start);
+  const std::size_t path = proxy.find('/', start);
+  if (at == std::string::npos || (path != std::string::npos && at > path)) return std::nullopt;
+  return UserInfo{start, at};
+}
+
+}  // namespace
+
+std::string ProxyForDisplay(const std::string& proxy) {
+  const std::optional<UserInfo> info = UserInfoOf(proxy);
+  return info ? proxy.substr(0, info->start) + proxy.substr(info->at + 1) : proxy;
+}
+
+std::optional<ProxyCredentials> ProxyCredentialsOf(const std::string& proxy) {
+  const std::optional<UserInfo> info = UserInfoOf(proxy);
+  if (!info) return std::nullopt;
+  const std::string user_info = proxy.substr(info->start, info->at - info->start);
+  const std::size_t colon = user_info.find(':');
+  return ProxyCredentials{user_info.substr(0, colon),
+                          colon == std::string::npos ? std::string() : user_info.substr(colon + 1)};
 }
 
 std::string ProxyServerOf(const std::string& proxy) {

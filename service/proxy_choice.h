@@ -3,6 +3,7 @@
 // text names the proxy.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace dazizud {
@@ -30,6 +31,14 @@ ProxyDecision DecideProxy(const std::string& setting, const std::string& host);
 
 // The proxy URL as a failure text may show it: without a user name or password.
 std::string ProxyForDisplay(const std::string& proxy);
+
+// The user name and password written into a proxy URL ("http://user:secret@host:port"), for
+// an HTTP stack that takes them apart from the proxy's address; nothing when it holds none.
+struct ProxyCredentials {
+  std::string user;
+  std::string password;  // empty when the URL names a user only
+};
+std::optional<ProxyCredentials> ProxyCredentialsOf(const std::string& proxy);
 
 // The proxy's "host:port" without scheme, credentials or path, as a system proxy list takes
 // it; a proxy written without a port gets 1080, the port libcurl assumes.

@@ -37,6 +37,7 @@ const PlatformFacts& ThisPlatform() {
       .verifies_a_short_ecdsa_signature = true,
       .skips_an_interim_answer = true,
       .sees_a_chunked_answer_cut_short = true,
+      .sees_an_orderly_close_inside_the_body = true,
   };
   return facts;
 }
@@ -66,10 +67,12 @@ TEST(SoapHttpTransport, AbortEndsTheExchange) {
   // Made as the send run makes it, and aborted through the interface, as a signal handler
   // of the run would.
   const std::unique_ptr<SoapTransport> transport = NewSoapHttpTransport(settings);
-  // Whether the abort lands before or during the exchange, the exchange ends with EAbort.
+  // Whether the abort lands before or during the exchange, the exchange ends as aborted.
   std::thread canceller([&] { transport->Abort(); });
-  EXPECT_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)), EAbort);
+  const auto failure = FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); });
   canceller.join();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->kind(), ExchangeFailureKind::kAborted) << failure->what();
   standin.ClearFaults();
   EXPECT_NO_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser))) << "the abort is used up";
 }
@@ -85,7 +88,7 @@ TEST(SoapHttpTransport, AProxyCarriesTheExchangeToAnotherHost) {
       "https://wrong.example.invalid:" + std::to_string(named.Port()) + "/DAzizudEDM/DAzizudEDM.svc";
   TransportSettings settings = TestSettings();
   settings.proxy = "http://127.0.0.1:" + std::to_string(proxy.Port());
-  TSoapHttpTransport transport(settings);
+  CurlTransport transport(settings);
   const std::string answer = Post(transport, far_endpoint, LoginBody(testing::kUser));
   EXPECT_NE(answer.find("SESSION_ID"), std::string::npos) << answer;
   EXPECT_EQ(proxy.Targets(), std::vector<std::string>{"wrong.example.invalid:" + std::to_string(named.Port())});
@@ -96,7 +99,7 @@ TEST(SoapHttpTransport, TheSystemsProxyVariablesApplyWhenTheSettingIsEmpty) {
   const std::string dead_proxy = "http://127.0.0.1:" + std::to_string(refusing.Port());
   StandinProcess loopback;
   setenv("https_proxy", dead_proxy.c_str(), 1);
-  TSoapHttpTransport transport(TestSettings());
+  CurlTransport transport(TestSettings());
   const auto far = FailureOf([&] {
     Post(transport, "https://integrator.example.invalid/DAzizudEDM/DAzizudEDM.svc", LoginBody(testing::kUser));
   });
@@ -104,6 +107,7 @@ TEST(SoapHttpTransport, TheSystemsProxyVariablesApplyWhenTheSettingIsEmpty) {
   unsetenv("https_proxy");
   ASSERT_TRUE(far);
   EXPECT_NE(std::string(far->what()).find("(proxy " + dead_proxy + ")"), std::string::npos) << far->what();
+  EXPECT_EQ(far->proxy(), dead_proxy);
   EXPECT_FALSE(near) << near->what();
 }
 

@@ -35,11 +35,8 @@ TEST(SoapHttpTransport, SendsExactlyTheSoapRequest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("body of " + std::to_string(c.body.size()) + " bytes, utf8 " + std::to_string(c.utf8_in_header));
-    transport->SetURL(standin.Endpoint());
-    transport->SetUseUTF8InHeader(c.utf8_in_header);
-    transport->SetSoapAction("LoginRequest");
-    std::string answer;
-    transport->Execute(c.body, answer);
+    transport->Post(
+        {.url = standin.Endpoint(), .action = "LoginRequest", .body = c.body, .utf8_in_header = c.utf8_in_header});
 
     const LoggedRequest request = standin.Requests().back();
     EXPECT_TRUE(request.raw.starts_with("POST /DAzizudEDM/DAzizudEDM.svc HTTP/1.1\r\n")) << request.raw.substr(0, 60);
@@ -61,36 +58,38 @@ TEST(SoapHttpTransport, SendsExactlyTheSoapRequest) {
 }
 
 TEST(SoapHttpTransport, JudgesTheAnswer) {
+  using Kind = ExchangeFailureKind;
   StandinProcess standin;
   TransportSettings settings = TestSettings();
   settings.max_response_bytes = 100000;
   const std::string url = standin.Endpoint();
   const std::string transfer_suffix = " - URL:" + url + " - SOAPAction:LoginRequest";
   const PlatformFacts& platform = ThisPlatform();
+  const std::string too_large = "The answer is larger than 100000 bytes";
   struct Case {
     std::string fault;
-    int status_code;      // -1: any error number; 0 with an empty message: an answer
-    std::string message;  // exact text, or the suffix of a transfer failure when it starts with " - URL:"
-    bool body_read;
+    std::optional<Kind> kind;  // nothing: an answer
+    int code;                  // kHttpStatus: the status; else the system's error number, -1 for any
+    std::string message;       // exact text, or the suffix of a transfer failure when it starts with " - URL:"
   } cases[] = {
-      {"", 0, "", true},
-      {"fault=10005", 0, "", true},  // a SOAP fault with HTTP 500 is an answer
-      {"content-type=text/html; charset=utf-8", 0, "", true},
-      {"content-type=none", 0, "", true},
-      {"status=404 Not Found", 404, "Not Found (404) - '" + url + "'", false},
-      {"status=404", 404, " (404) - '" + url + "'", false},
-      {"status=302 Found", 302, "Found (302) - '" + url + "'", false},
-      {"status=503 Service Unavailable", 503, "Service Unavailable (503) - '" + url + "'", false},
-      {"content-type=text/html", 0,
-       "Received content of invalid Content-Type setting: text/html - SOAP expects \"text/xml\"", true},
-      {"content-type=TEXT/PLAIN", 0,
-       "Received content of invalid Content-Type setting: TEXT/PLAIN - SOAP expects \"text/xml\"", true},
-      {"reset", -1, transfer_suffix, false},
-      {"truncate", -1, transfer_suffix, false},
-      {"stall", platform.timeout, transfer_suffix, false},
-      {"oversize=300000", platform.too_large, "The answer is larger than 100000 bytes" + transfer_suffix, false},
-      {"oversize-chunked=300000", platform.too_large, "The answer is larger than 100000 bytes" + transfer_suffix,
-       false},
+      {"", std::nullopt, 0, ""},
+      {"fault=10005", std::nullopt, 0, ""},  // a SOAP fault with HTTP 500 is an answer
+      {"content-type=text/html; charset=utf-8", std::nullopt, 0, ""},
+      {"content-type=none", std::nullopt, 0, ""},
+      {"status=404 Not Found", Kind::kHttpStatus, 404, "Not Found (404) - '" + url + "'"},
+      {"status=404", Kind::kHttpStatus, 404, " (404) - '" + url + "'"},
+      {"status=302 Found", Kind::kHttpStatus, 302, "Found (302) - '" + url + "'"},
+      {"status=503 Service Unavailable", Kind::kHttpStatus, 503, "Service Unavailable (503) - '" + url + "'"},
+      {"content-type=text/html", Kind::kRefusedContentType, 0,
+       "Received content of invalid Content-Type setting: text/html - SOAP expects \"text/xml\""},
+      {"content-type=TEXT/PLAIN", Kind::kRefusedContentType, 0,
+       "Received content of invalid Content-Type setting: TEXT/PLAIN - SOAP expects \"text/xml\""},
+      {"reset", Kind::kConnection, -1, transfer_suffix},
+      {"truncate", platform.sees_an_orderly_close_inside_the_body ? Kind::kFraming : Kind::kTimeout, -1,
+       transfer_suffix},
+      {"stall", Kind::kTimeout, platform.timeout, transfer_suffix},
+      {"oversize=300000", Kind::kSizeLimit, platform.too_large, too_large + transfer_suffix},
+      {"oversize-chunked=300000", Kind::kSizeLimit, platform.too_large, too_large + transfer_suffix},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("fault: " + c.fault);
@@ -98,32 +97,34 @@ TEST(SoapHttpTransport, JudgesTheAnswer) {
     if (!c.fault.empty()) standin.SetFault("LoginRequest", c.fault);
     auto transport = NewSoapHttpTransport(settings);
     std::string answer;
-    const auto failure = FailureOf([&] { Post(*transport, url, LoginBody(testing::kUser), answer); });
-    if (c.message.empty()) {
+    const auto failure = FailureOf([&] { answer = Post(*transport, url, LoginBody(testing::kUser)); });
+    if (!c.kind) {
       EXPECT_FALSE(failure) << failure->what();
       EXPECT_NE(answer.find("</s:Envelope>"), std::string::npos) << answer;
       continue;
     }
     ASSERT_TRUE(failure);
-    if (c.status_code == -1) {
-      EXPECT_GT(failure->StatusCode, 0) << failure->what();
-    } else if (c.status_code == platform.timeout) {
-      EXPECT_TRUE(failure->StatusCode == platform.timeout || failure->StatusCode == platform.other_timeout)
+    EXPECT_EQ(failure->kind(), *c.kind) << failure->what();
+    EXPECT_EQ(failure->url(), url);
+    EXPECT_EQ(failure->action(), "LoginRequest");
+    const bool of_the_transfer = *c.kind != Kind::kHttpStatus && *c.kind != Kind::kRefusedContentType;
+    EXPECT_EQ(failure->http_status(), *c.kind == Kind::kHttpStatus ? c.code : 0) << failure->what();
+    if (!of_the_transfer) {
+      EXPECT_EQ(failure->system_code(), 0) << failure->what();
+    } else if (c.code == -1) {
+      EXPECT_GT(failure->system_code(), 0) << failure->what();
+    } else if (c.code == platform.timeout) {
+      EXPECT_TRUE(failure->system_code() == platform.timeout || failure->system_code() == platform.other_timeout)
           << failure->what();
     } else {
-      EXPECT_EQ(failure->StatusCode, c.status_code) << failure->what();
+      EXPECT_EQ(failure->system_code(), c.code) << failure->what();
     }
     if (c.message.starts_with(" - URL:")) {
       EXPECT_TRUE(std::string(failure->what()).ends_with(c.message)) << failure->what();
       EXPECT_GT(std::string(failure->what()).size(), c.message.size()) << "names what happened";
+      EXPECT_EQ(failure->Summary() + c.message, failure->what());
     } else {
       EXPECT_EQ(failure->what(), c.message);
-    }
-    if (c.body_read) {
-      EXPECT_NE(answer.find("</s:Envelope>"), std::string::npos) << "the body was read";
-    }
-    if (c.status_code >= 300) {
-      EXPECT_EQ(answer, "") << "the body of a refused status is not read";
     }
   }
 }
@@ -134,7 +135,8 @@ TEST(SoapHttpTransport, RefusedConnectionFails) {
   auto transport = NewSoapHttpTransport(TestSettings());
   const auto failure = FailureOf([&] { Post(*transport, url, LoginBody(testing::kUser)); });
   ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->StatusCode, ThisPlatform().cannot_connect);
+  EXPECT_EQ(failure->kind(), ExchangeFailureKind::kConnection) << failure->what();
+  EXPECT_EQ(failure->system_code(), ThisPlatform().cannot_connect);
   EXPECT_TRUE(std::string(failure->what()).ends_with(" - URL:" + url + " - SOAPAction:LoginRequest")) << failure->what();
 }
 
@@ -165,7 +167,8 @@ TEST(SoapHttpTransport, JudgesTheServerCertificateBeforeTheBodyLeaves) {
     const auto failure = FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); });
     EXPECT_EQ(!failure, c.accepted) << (failure ? failure->what() : "accepted");
     if (failure) {
-      EXPECT_NE(failure->StatusCode, 0);
+      EXPECT_EQ(failure->kind(), ExchangeFailureKind::kTls) << failure->what();
+      EXPECT_NE(failure->system_code(), 0);
       for (const LoggedRequest& request : standin.Requests()) {
         EXPECT_EQ(request.body, "") << "the body went to a server that failed the check";
       }
@@ -180,29 +183,30 @@ TEST(SoapHttpTransport, UnreadableTrustedCertificatesFail) {
   auto transport = NewSoapHttpTransport(settings);
   const auto failure = FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); });
   ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->StatusCode, ThisPlatform().unreadable_trusted_certificates) << failure->what();
+  EXPECT_EQ(failure->kind(), ExchangeFailureKind::kTls) << failure->what();
+  EXPECT_EQ(failure->system_code(), ThisPlatform().unreadable_trusted_certificates) << failure->what();
   EXPECT_TRUE(standin.Requests().empty()) << "nothing is sent over an unverified connection";
   if (ThisPlatform().reads_trust_before_connecting) {
     EXPECT_EQ(standin.ConnectionsAccepted(), 0);
   }
 }
 
-TEST(SoapHttpTransport, InvalidUrlKeepsThePreviousEndpoint) {
+TEST(SoapHttpTransport, AnInvalidUrlSendsNothingAndKeepsTheConnection) {
   StandinProcess standin;
   auto transport = NewSoapHttpTransport(TestSettings());
   Post(*transport, standin.Endpoint(), LoginBody(testing::kUser));
-  for (const std::string url : {"ftp://127.0.0.1/DAzizudEDM/DAzizudEDM.svc", "garbage", "https://", "://x",
-                                "file:///etc/passwd"}) {
+  for (const std::string url :
+       {"ftp://127.0.0.1/DAzizudEDM/DAzizudEDM.svc", "garbage", "https://", "://x", "file:///etc/passwd", ""}) {
     SCOPED_TRACE(url);
-    const auto failure = FailureOf([&] { transport->SetURL(url); });
+    const auto failure = FailureOf([&] { Post(*transport, url, LoginBody(testing::kUser)); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->what(), "Invalid url '" + url + "' - only supports 'http' and 'https' schemes");
-    EXPECT_EQ(failure->StatusCode, 0);
-    std::string answer;
-    transport->Execute(LoginBody(testing::kUser), answer);  // still the stand-in, same connection
+    EXPECT_EQ(failure->kind(), ExchangeFailureKind::kInvalidUrl);
+    EXPECT_EQ(failure->system_code(), 0);
+    Post(*transport, standin.Endpoint(), LoginBody(testing::kUser));  // the stand-in again, same connection
   }
   EXPECT_EQ(standin.ConnectionsAccepted(), 1);
-  EXPECT_EQ(standin.Requests().size(), 6u);
+  EXPECT_EQ(standin.Requests().size(), 7u);
 }
 
 TEST(SoapHttpTransport, OnlyTheSubmissionTakesAConnectionOfItsOwn) {
@@ -278,7 +282,8 @@ TEST(SoapHttpTransport, AnAnswerTrickledBelowTheRateStalls) {
     auto transport = NewSoapHttpTransport(TestSettings());
     const auto failure = FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); });
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->StatusCode, ThisPlatform().timeout) << failure->what();
+    EXPECT_EQ(failure->kind(), ExchangeFailureKind::kTimeout) << failure->what();
+    EXPECT_EQ(failure->system_code(), ThisPlatform().timeout) << failure->what();
     EXPECT_EQ(failure->what(), "Operation timed out: less than 1024 bytes moved in 2 seconds - URL:" +
                                    standin.Endpoint() + " - SOAPAction:LoginRequest");
   }
@@ -301,6 +306,7 @@ TEST(SoapHttpTransport, AnOversizedAnswerHeaderSaysSo) {
     }
     if (!ThisPlatform().sees_an_oversized_header) continue;
     ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), ExchangeFailureKind::kSizeLimit) << failure->what();
     EXPECT_EQ(failure->what(), "The answer's header is larger than 102400 bytes - URL:" + standin.Endpoint() +
                                    " - SOAPAction:LoginRequest");
   }
@@ -347,7 +353,7 @@ TEST(SoapHttpTransport, TheProxySettingIsFollowedNeverForLoopbackAndAFailureName
     EXPECT_EQ(text.find("secret"), std::string::npos) << text;
     if (c.setting == "None") {
       EXPECT_EQ(text.find("(proxy"), std::string::npos) << text;
-      EXPECT_EQ(failure->StatusCode, ThisPlatform().cannot_resolve) << text;
+      EXPECT_EQ(failure->system_code(), ThisPlatform().cannot_resolve) << text;
     }
   }
 }
@@ -356,7 +362,10 @@ TEST(SoapHttpTransport, AbortEndsTheNextExchange) {
   StandinProcess standin;
   auto transport = NewSoapHttpTransport(TestSettings());
   transport->Abort();
-  EXPECT_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)), EAbort);
+  const auto failure = FailureOf([&] { Post(*transport, standin.Endpoint(), LoginBody(testing::kUser)); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->kind(), ExchangeFailureKind::kAborted);
+  EXPECT_EQ(failure->what(), std::string("Operation aborted"));
   EXPECT_EQ(standin.Requests().size(), 0u);
   EXPECT_NO_THROW(Post(*transport, standin.Endpoint(), LoginBody(testing::kUser))) << "the abort is used up";
 }

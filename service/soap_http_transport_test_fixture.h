@@ -46,6 +46,9 @@ struct PlatformFacts {
   bool verifies_a_short_ecdsa_signature;
   bool skips_an_interim_answer;
   bool sees_a_chunked_answer_cut_short;
+  // A connection the stand-in closes in order inside a body of declared length ends the
+  // exchange as an answer cut short; wine's WinHTTP notices only at the stall time-out.
+  bool sees_an_orderly_close_inside_the_body;
 };
 const PlatformFacts& ThisPlatform();
 
@@ -76,29 +79,18 @@ inline std::string LoginBodyOfSize(std::size_t size) {
   return LoginBody(testing::kUser, std::string(size > bare ? size - bare : 0, 'x'));
 }
 
-// Posts body under an action to the endpoint and appends the answer body to answer.
-inline void Post(SoapTransport& transport, const std::string& endpoint, const std::string& body, std::string& answer,
-                 const std::string& action = "LoginRequest", bool fresh = false) {
-  transport.SetURL(endpoint);
-  transport.SetUseUTF8InHeader(true);
-  transport.SetSoapAction(action);
-  transport.SetFreshConnection(fresh);
-  transport.Execute(body, answer);
-}
-
+// Posts body under an action to the endpoint and returns the answer body.
 inline std::string Post(SoapTransport& transport, const std::string& endpoint, const std::string& body,
                         const std::string& action = "LoginRequest", bool fresh = false) {
-  std::string answer;
-  Post(transport, endpoint, body, answer, action, fresh);
-  return answer;
+  return transport.Post({.url = endpoint, .action = action, .body = body, .fresh_connection = fresh});
 }
 
 // The failure an exchange raised, or nullopt when it succeeded.
 template <typename Call>
-std::optional<ESoapHttpError> FailureOf(Call call) {
+std::optional<SoapHttpError> FailureOf(Call call) {
   try {
     call();
-  } catch (const ESoapHttpError& e) {
+  } catch (const SoapHttpError& e) {
     return e;
   }
   return std::nullopt;

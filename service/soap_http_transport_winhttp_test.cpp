@@ -35,6 +35,7 @@ const PlatformFacts& ThisPlatform() {
       .verifies_a_short_ecdsa_signature = !ConnectionsArePooledPerProcess(),
       .skips_an_interim_answer = !ConnectionsArePooledPerProcess(),
       .sees_a_chunked_answer_cut_short = !ConnectionsArePooledPerProcess(),
+      .sees_an_orderly_close_inside_the_body = !ConnectionsArePooledPerProcess(),
   };
   return facts;
 }

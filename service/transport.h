@@ -1,38 +1,40 @@
-// One synchronous SOAP 1.1 exchange: POST a request text under a SOAP action to the
-// endpoint and append the answer body to the caller's buffer. The HTTP implementation is
-// made by NewSoapHttpTransport (service/soap_http_transport.h).
+// One synchronous SOAP 1.1 exchange: POST a request text under a SOAP action to an endpoint
+// and return the answer body. The HTTP implementation is made by NewSoapHttpTransport
+// (service/soap_http_transport.h).
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "service/soap_errors.h"
 
 namespace dazizud {
 
+// One request, as a value.
+struct SoapRequest {
+  std::string url = {};     // the endpoint: an absolute http or https URL
+  std::string action = {};  // the SOAPAction header's value, without its quotes
+  std::string_view body = {};  // the request text (UTF-8), sent byte for byte; outlives the call
+  bool utf8_in_header = true;  // whether the Content-Type names the UTF-8 charset
+  // A connection of its own that no other request shares and that closes afterwards, so the
+  // request cannot be silently sent a second time (the invoice submission).
+  bool fresh_connection = false;
+};
+
 class SoapTransport {
  public:
   virtual ~SoapTransport() = default;
 
-  // Parses and keeps the endpoint. Accepts absolute http and https URLs; anything else
-  // raises ESoapHttpError "Invalid url '<url>' - only supports 'http' and 'https' schemes"
-  // (StatusCode 0) and keeps the previous state. An empty value clears the endpoint. Resets
-  // the fresh-connection request.
-  virtual void SetURL(const std::string& url) = 0;
-  virtual void SetSoapAction(const std::string& action) = 0;
-  // Whether the Content-Type names the UTF-8 charset.
-  virtual void SetUseUTF8InHeader(bool use) = 0;
-  // When true, the next Execute opens a connection of its own and never reuses one, so the
-  // request cannot be silently sent a second time. Setting the URL resets it to false.
-  virtual void SetFreshConnection(bool fresh) = 0;
+  // Sends request and returns the answer body's bytes exactly as they arrived (a SOAP fault
+  // with HTTP 500 included). Raises SoapHttpError on failure; an invalid URL (kInvalidUrl)
+  // raises before anything is sent and leaves kept connections as they were. Not
+  // thread-safe.
+  virtual std::string Post(const SoapRequest& request) = 0;
 
-  // Sends data_msg (UTF-8) and appends the answer body to resp. Raises ESoapHttpError or
-  // EAbort on failure; resp may then hold part of the body. Not thread-safe.
-  virtual void Execute(const std::string& data_msg, std::string& resp) = 0;
-
-  // Ends the exchange in progress, or else the next one, with EAbort; the connection is
-  // closed. The one call that may come from any thread or from a signal handler: it only
-  // sets a flag, so a run told to stop ends its exchange cleanly instead of being killed
-  // in the middle of it.
+  // Ends the exchange in progress, or else the next one, with a SoapHttpError of kind
+  // kAborted; the connection is closed. The one call that may come from any thread or from a
+  // signal handler: it only sets a flag, so a run told to stop ends its exchange cleanly
+  // instead of being killed in the middle of it.
   virtual void Abort() = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include <winsock2.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace dazizud::winhttp {
 
 namespace {
@@ -35,7 +38,30 @@ const wchar_t* KnownText(DWORD code) {
   }
 }
 
+// WinHTTP's numbers for a handshake or a certificate that failed.
+constexpr DWORD kTlsErrors[] = {
+    ERROR_WINHTTP_SECURE_FAILURE,           ERROR_WINHTTP_SECURE_CHANNEL_ERROR,
+    ERROR_WINHTTP_SECURE_INVALID_CA,        ERROR_WINHTTP_SECURE_INVALID_CERT,
+    ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, ERROR_WINHTTP_SECURE_CERT_CN_INVALID,
+    ERROR_WINHTTP_SECURE_CERT_REVOKED,      ERROR_WINHTTP_SECURE_CERT_REV_FAILED,
+    ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE,  ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED,
+};
+
 }  // namespace
+
+bool IsTimeoutError(DWORD code) { return code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT; }
+
+ExchangeFailureKind KindOfError(DWORD code) {
+  if (IsTimeoutError(code)) return ExchangeFailureKind::kTimeout;
+  if (std::find(std::begin(kTlsErrors), std::end(kTlsErrors), code) != std::end(kTlsErrors)) {
+    return ExchangeFailureKind::kTls;
+  }
+  if (code == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW || code == ERROR_FILE_TOO_LARGE) {
+    return ExchangeFailureKind::kSizeLimit;
+  }
+  return code == ERROR_WINHTTP_INVALID_SERVER_RESPONSE ? ExchangeFailureKind::kFraming
+                                                       : ExchangeFailureKind::kConnection;
+}
 
 std::wstring Widen(const std::string& utf8) {
   if (utf8.empty()) return {};

@@ -1,5 +1,5 @@
 // Small pieces the WinHTTP transport needs: owners of its C handles, UTF-8 <-> UTF-16, and
-// the system's wording of an error number. Windows only.
+// the system's wording and kind of an error number. Windows only.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+
+#include "service/soap_errors.h"
 
 namespace dazizud::winhttp {
 
@@ -35,6 +37,15 @@ using Store = std::unique_ptr<void, StoreCloser>;
 
 std::wstring Widen(const std::string& utf8);
 std::string Narrow(const std::wstring& wide);
+
+// A time-out of a call that waited for the server (WinHTTP's number on Windows, the socket's
+// under wine).
+bool IsTimeoutError(DWORD code);
+
+// The kind of a failure WinHTTP (or the socket under it) numbered, where no rule of the
+// transport named it first: a time-out, a handshake or certificate, a header too large, an
+// answer it could not read, else the connection.
+ExchangeFailureKind KindOfError(DWORD code);
 
 // The message text of an error number, looked up in winhttp.dll's table and then the system's,
 // with CR and LF removed from its end; where neither has it, Windows' wording of the numbers

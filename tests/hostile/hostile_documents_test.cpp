@@ -117,7 +117,7 @@ TEST(HostileAnswer, NestedOneHundredThousandDeepIsRefusedByEveryJudge) {
   EXPECT_EQ(FaultString(submission), "");
 
   const std::string retrieval = kEnvelope + "<GetInvoiceResponse>" + deep + "</GetInvoiceResponse></s:Body></s:Envelope>";
-  EXPECT_EQ(JudgePdfAnswer(std::string(retrieval), {}).finding, PdfAnswer::Finding::Unanswered);
+  EXPECT_EQ(JudgePdfAnswer(std::string(retrieval), {}).finding, PdfAnswer::Finding::kUnanswered);
 }
 
 TEST(HostileAnswer, DocumentTypeDeclarationsAreRefusedInAnswers) {
