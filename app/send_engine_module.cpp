@@ -25,7 +25,7 @@ extern "C" __attribute__((visibility("default"))) int dazizud_send_engine_run(co
     const std::unique_ptr<SoapTransport> transport = NewTransportFor(*request->deployment);
     RunContext run{*request->form, *request->display, *transport, clock, guids, opener, *request->folder,
                    *request->deployment};
-    // A stop request ends the exchange in progress (or the next one) as an aborted exchange; the run
+    // A stop request ends the exchange in progress (or the next one), which fails as aborted; the run
     // then ends through its catch-all and removes its temporaries. Detached before the
     // transport goes, however the run ends.
     struct Attachment {

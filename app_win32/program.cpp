@@ -52,7 +52,7 @@ int RunStatusWindowProgram(const std::function<void(TFrmDAzizud&)>& shown) {
   // The send run, on the window's run thread: its context is built around the window, which
   // holds the sender's state and is the display the run reports to. The transport is made
   // when the run starts, so it costs the window's first paint nothing. A stop request ends its
-  // exchange as an aborted exchange; the run then ends through its catch-all, its temporaries removed.
+  // exchange, which fails as aborted; the run then ends through its catch-all, its temporaries removed.
   SystemClock clock;
   RandomGuidSource guids;
   DesktopShellOpener opener;

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   testing::RecordingOpener opener;
 
   Ticking::time_point run_begin, run_end;
-  SendRunOutcome outcome = SendRunOutcome::Failed;
+  SendRunOutcome outcome = SendRunOutcome::kFailed;
   TFrmDAzizud window(WorkingFolder(work.Path()), [&](TFrmDAzizud& frame) {
     run_begin = Ticking::now();
     RunContext run{frame.Form(), frame, *transport, clock, guids, opener, frame.Folder(), deployment};
@@ -109,5 +109,5 @@ int main(int argc, char** argv) {
               Ms(run_end - run_begin), window.StatusText().c_str(), static_cast<int>(outcome));
   std::printf("UI thread during the run: %d ticks of a 10 ms timer, largest gap %.0f ms\n", ticks_during_run,
               largest_gap);
-  return outcome == SendRunOutcome::Sent ? 0 : 1;
+  return outcome == SendRunOutcome::kSent ? 0 : 1;
 }

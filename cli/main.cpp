@@ -81,15 +81,15 @@ std::string HelpText() {
 
 int ExitStatus(SendRunOutcome outcome) {
   switch (outcome) {
-    case SendRunOutcome::Sent:
+    case SendRunOutcome::kSent:
       return kExitSent;
-    case SendRunOutcome::Rejected:
+    case SendRunOutcome::kRejected:
       return kExitRejected;
-    case SendRunOutcome::NoDocument:
+    case SendRunOutcome::kNoDocument:
       return kExitNoDocument;
-    case SendRunOutcome::Failed:
+    case SendRunOutcome::kFailed:
       return kExitFailed;
-    case SendRunOutcome::Busy:
+    case SendRunOutcome::kBusy:
       return kExitBusy;
   }
   return kExitFailed;
@@ -117,7 +117,7 @@ int Run() {
 
   TextDisplay display;
   const std::unique_ptr<SoapTransport> transport = NewTransportFor(deployment);
-  // A stop request ends the exchange in progress (or the next one) as an aborted exchange; the run then
+  // A stop request ends the exchange in progress (or the next one), which fails as aborted; the run then
   // ends through its catch-all, removes its temporaries and prints its status.
   running_transport.store(transport.get());
   SystemClock clock;

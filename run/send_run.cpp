@@ -136,7 +136,7 @@ SendRunOutcome FinishSentInvoice(RunContext& run, const InvoiceJournal& journal,
   run.opener.Open(lookup ? run.folder.PdfPath(form.invoice_number) : run.folder.ExternalPdfTool());
   DeleteSentDocument(form.document_path);
   if (!IsRegularFile(form.document_path)) journal.TryWrite(JournalEvent::kDocumentDeleted);
-  return SendRunOutcome::Sent;
+  return SendRunOutcome::kSent;
 }
 
 void ShowRejection(Display& display, const SubmissionResult& submission, const SenderState& form) {
@@ -378,9 +378,9 @@ SendRunOutcome SubmitAndFinish(const Sending& sending, bool follows_open) {
     if (submission.inconclusive) display.AppendErrorLine(kOutcomeUnknownNote);
     if (follows_open && !submission.inconclusive) {
       display.AppendErrorLine(kRefusedAfterOpenNote);
-      return SendRunOutcome::Failed;
+      return SendRunOutcome::kFailed;
     }
-    return SendRunOutcome::Rejected;
+    return SendRunOutcome::kRejected;
   }
   sending.journal.TryWrite(JournalEvent::kAccepted);
   display.SetStatus(kAcceptedStatus);
@@ -431,7 +431,7 @@ SendRunOutcome SendSteps(RunContext& run) {
   if (!have_document) {
     ReleaseBar(display);
     display.SetStatus(kNoDocumentStatus);
-    return SendRunOutcome::NoDocument;
+    return SendRunOutcome::kNoDocument;
   }
 
   InvoiceJournal journal(run.folder, run.clock);
@@ -488,7 +488,7 @@ SendRunOutcome RunSend(RunContext& run) {
   run.display.StopStartTimer();
   run.form.accepted = false;
   run.display.BusyCursorOn();
-  SendRunOutcome outcome = SendRunOutcome::Failed;
+  SendRunOutcome outcome = SendRunOutcome::kFailed;
   try {
     // Before anything is read or sent: one run per working folder, to its end.
     const std::unique_ptr<RunLock> lock = TakeRunLock(run.folder);
@@ -497,14 +497,14 @@ SendRunOutcome RunSend(RunContext& run) {
     } else {
       ReleaseBar(run.display);
       run.display.SetStatus(kBusyStatus);
-      outcome = SendRunOutcome::Busy;
+      outcome = SendRunOutcome::kBusy;
     }
   } catch (const std::exception& failure) {
     ShowFailure(run.display, failure.what());
-    outcome = SendRunOutcome::Failed;
+    outcome = SendRunOutcome::kFailed;
   } catch (...) {
     ShowFailure(run.display, "Unknown failure");
-    outcome = SendRunOutcome::Failed;
+    outcome = SendRunOutcome::kFailed;
   }
   run.display.BusyCursorOff();
   return outcome;

@@ -43,11 +43,11 @@ namespace dazizud {
 
 // How a run ended; the console front end turns it into its exit status.
 enum class SendRunOutcome {
-  Sent,        // accepted, PDF stored and opened, document deleted
-  Rejected,    // the integrator refused the submission; its description is in the error box
-  NoDocument,  // nothing to send in the outbox
-  Failed,      // any failure on the way: the catch-all's status, the failure's text in the error box
-  Busy,        // another send run holds the working folder: nothing was read, sent or changed
+  kSent,        // accepted, PDF stored and opened, document deleted
+  kRejected,    // the integrator refused the submission; its description is in the error box
+  kNoDocument,  // nothing to send in the outbox
+  kFailed,      // any failure on the way: the catch-all's status, the failure's text in the error box
+  kBusy,        // another send run holds the working folder: nothing was read, sent or changed
 };
 
 // The send run, started once by the start timer (the window's Btn_TestClick). Never raises:

@@ -71,7 +71,7 @@ class SendRunTest : public ::testing::Test {
 TEST_F(SendRunTest, AcceptedWithLookupStoresAndOpensThePdf) {
   Prepare(kNumber, "var");
 
-  EXPECT_EQ(Run(), SendRunOutcome::Sent);
+  EXPECT_EQ(Run(), SendRunOutcome::kSent);
 
   EXPECT_EQ(display_.Status(), "Gönderim başarılı. Dosya indirildi.");
   EXPECT_EQ(display_.ErrorText(), "");
@@ -92,7 +92,7 @@ TEST_F(SendRunTest, AcceptedWithLookupStoresAndOpensThePdf) {
 TEST_F(SendRunTest, WithoutLookupStartsTheExternalTool) {
   Prepare(kNumber, "");
 
-  EXPECT_EQ(Run(), SendRunOutcome::Sent);
+  EXPECT_EQ(Run(), SendRunOutcome::kSent);
 
   EXPECT_EQ(opener_.opened, std::vector<std::string>{folder_.ExternalPdfTool()});
   EXPECT_EQ(form_.receiver_alias, "");
@@ -126,7 +126,7 @@ TEST_F(SendRunTest, ARejectionShowsTheDescriptionAndTheLookupMessage) {
     display_ = TextDisplay();
     form_.lookup_message.clear();  // the state of an earlier start
 
-    EXPECT_EQ(Run(), SendRunOutcome::Rejected);
+    EXPECT_EQ(Run(), SendRunOutcome::kRejected);
 
     EXPECT_EQ(display_.Status(), kRejectedStatus);
     const std::string tail = "\n" + c.lookup_message + "\n" + (c.note.empty() ? "" : c.note + "\n");
@@ -154,7 +154,7 @@ TEST_F(SendRunTest, TheLookupAnswerIsOnDiskBeforeItIsJudged) {
   dir_.Write("mukellef1.xml", "an earlier, much longer answer that must be replaced whole");
   standin_.SetFault("CheckUserRequest", "fault=10011");
 
-  EXPECT_EQ(Run(), SendRunOutcome::Failed);
+  EXPECT_EQ(Run(), SendRunOutcome::kFailed);
 
   EXPECT_NE(display_.ErrorText().find("no \"CheckUserResponse\" element"), std::string::npos) << display_.ErrorText();
   EXPECT_EQ(dir_.Read("mukellef1.xml").rfind("<s:Envelope", 0), 0u) << dir_.Read("mukellef1.xml");
@@ -166,7 +166,7 @@ TEST_F(SendRunTest, AFailureKeepsTheErrorBoxAndAddsItsOwnMessage) {
   deployment_.ServiceEndpoint = "not a url";
   display_.SetErrorText("earlier text");
 
-  EXPECT_EQ(Run(), SendRunOutcome::Failed);
+  EXPECT_EQ(Run(), SendRunOutcome::kFailed);
 
   EXPECT_EQ(display_.Status(), kRunFailedStatus);
   EXPECT_EQ(display_.ErrorText().rfind("earlier text\n", 0), 0u) << display_.ErrorText();
@@ -185,7 +185,7 @@ TEST_F(SendRunTest, AnInvoiceNumberLeavingThePdfFolderSendsNothing) {
     Prepare(number, "var");
     display_ = TextDisplay();
 
-    EXPECT_EQ(Run(), SendRunOutcome::Failed);
+    EXPECT_EQ(Run(), SendRunOutcome::kFailed);
 
     EXPECT_EQ(display_.Status(), kRunFailedStatus);
     EXPECT_NE(display_.ErrorText().find(number), std::string::npos) << display_.ErrorText();
@@ -199,7 +199,7 @@ TEST_F(SendRunTest, ABackslashInTheInvoiceNumberNamesASubfolder) {
   dir_.MakeDir("Faturalar/2024");
   Prepare("2024\\11", "var");
 
-  EXPECT_EQ(Run(), SendRunOutcome::Sent);
+  EXPECT_EQ(Run(), SendRunOutcome::kSent);
 
   EXPECT_EQ(dir_.Read("Faturalar/2024/11.pdf").rfind("%PDF-", 0), 0u);
   EXPECT_EQ(opener_.opened, std::vector<std::string>{dir_.File("Faturalar/2024/11.pdf")});
