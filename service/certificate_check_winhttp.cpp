@@ -4,6 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/errors.h"
+#include "platform/read_only_file.h"
+#include "platform/wide_text_win32.h"
 #include "service/host_name_check_wine.h"
 
 namespace dazizud::winhttp {
@@ -21,23 +24,16 @@ constexpr DWORD kWaivedTrustErrors = CERT_TRUST_IS_NOT_TIME_VALID | CERT_TRUST_I
                                      CERT_TRUST_IS_REVOKED | CERT_TRUST_REVOCATION_STATUS_UNKNOWN |
                                      CERT_TRUST_IS_OFFLINE_REVOCATION;
 
+// The file's bytes; the system's error number when it cannot be read.
 DWORD ReadWholeFile(const std::string& path, std::string& bytes) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return GetLastError();
-  DWORD error = 0;
-  char buffer[16384];
-  for (;;) {
-    DWORD read = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &read, nullptr)) {
-      error = GetLastError();
-      break;
-    }
-    if (read == 0) break;
-    bytes.append(buffer, read);
+  try {
+    bytes = ReadOnlyFile(path).ReadRest();
+    return 0;
+  } catch (const FileOpenError& failure) {
+    return static_cast<DWORD>(failure.code());
+  } catch (const InOutError& failure) {
+    return static_cast<DWORD>(failure.code());
   }
-  CloseHandle(file);
-  return error;
 }
 
 bool Contains(HCERTSTORE store, PCCERT_CONTEXT certificate) {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/wide_text_win32.h"
 #include "service/answer_framing.h"
 #include "service/certificate_check_winhttp.h"
 #include "service/content_type_rule.h"
@@ -31,14 +32,12 @@ namespace dazizud {
 namespace {
 
 using winhttp::Internet;
-using winhttp::Narrow;
-using winhttp::Widen;
 
 // The body goes out in pieces of this size, so the stall rule is judged while it leaves.
 constexpr size_t kPieceBytes = 32768;
 
 const wchar_t* UserAgent() {
-  static const std::wstring agent = Widen(kUserAgent);
+  static const std::wstring agent = WideText(kUserAgent);
   return agent.c_str();
 }
 
@@ -71,7 +70,7 @@ HINTERNET OpenSession(const ProxyDecision& decision) {
       return WinHttpOpen(UserAgent(), WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
     case ProxyRoute::kNamed: {
       // "host:port": the form both Windows and wine read (wine takes no scheme in front).
-      const std::wstring server = Widen(ProxyServerOf(decision.proxy));
+      const std::wstring server = WideText(ProxyServerOf(decision.proxy));
       return WinHttpOpen(UserAgent(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, server.c_str(), WINHTTP_NO_PROXY_BYPASS, 0);
     }
     case ProxyRoute::kSystem:
@@ -92,7 +91,7 @@ std::optional<std::string> QueryText(HINTERNET request, DWORD what) {
     return std::nullopt;
   }
   value.resize(bytes / sizeof(wchar_t));
-  return Narrow(value);
+  return Utf8Text(value);
 }
 
 // TransportSettings::allow_legacy_renegotiation is not used: WinHTTP has no switch for it and
@@ -154,7 +153,7 @@ class WinHttpTransport : public SoapTransport {
 };
 
 WinHttpTransport::Endpoint WinHttpTransport::Crack(const SoapRequest& request) const {
-  const std::wstring wide = Widen(request.url);
+  const std::wstring wide = WideText(request.url);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
   parts.dwSchemeLength = static_cast<DWORD>(-1);
@@ -173,9 +172,9 @@ WinHttpTransport::Endpoint WinHttpTransport::Crack(const SoapRequest& request) c
   if (endpoint.path.empty()) endpoint.path = L"/";
   endpoint.port = parts.nPort;
   endpoint.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-  endpoint.proxy = DecideProxy(settings_.proxy, Narrow(endpoint.host));
+  endpoint.proxy = DecideProxy(settings_.proxy, Utf8Text(endpoint.host));
   const std::string origin =
-      (endpoint.secure ? "https://" : "http://") + Narrow(endpoint.host) + ":" + std::to_string(endpoint.port);
+      (endpoint.secure ? "https://" : "http://") + Utf8Text(endpoint.host) + ":" + std::to_string(endpoint.port);
   endpoint.target = {origin, endpoint.proxy.route == ProxyRoute::kNamed ? endpoint.proxy.proxy : std::string()};
   return endpoint;
 }
@@ -259,8 +258,8 @@ HINTERNET WinHttpTransport::OpenRequest(const SoapRequest& soap_request) {
     if (!WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &direct, sizeof direct)) Fail(GetLastError());
   } else if (endpoint_.proxy.route == ProxyRoute::kNamed) {
     if (const std::optional<ProxyCredentials> credentials = ProxyCredentialsOf(endpoint_.proxy.proxy)) {
-      const std::wstring user = Widen(credentials->user);
-      const std::wstring password = Widen(credentials->password);
+      const std::wstring user = WideText(credentials->user);
+      const std::wstring password = WideText(credentials->password);
       WinHttpSetOption(request, WINHTTP_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(user.c_str()),
                        static_cast<DWORD>(user.size()));
       WinHttpSetOption(request, WINHTTP_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(password.c_str()),
@@ -280,7 +279,7 @@ HINTERNET WinHttpTransport::OpenRequest(const SoapRequest& soap_request) {
 
   std::wstring headers;
   for (const std::string& line : SoapHeaderLines(soap_request)) {
-    headers += (headers.empty() ? L"" : L"\r\n") + Widen(line);
+    headers += (headers.empty() ? L"" : L"\r\n") + WideText(line);
   }
   if (!WinHttpAddRequestHeaders(request, headers.c_str(), static_cast<DWORD>(headers.size()),
                                 WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/wide_text_win32.h"
+
 namespace dazizud::winhttp {
 
 namespace {
@@ -63,23 +65,6 @@ ExchangeFailureKind KindOfError(DWORD code) {
                                                        : ExchangeFailureKind::kConnection;
 }
 
-std::wstring Widen(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Narrow(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr, nullptr);
-  return utf8;
-}
-
 std::string ErrorText(DWORD code) {
   wchar_t buffer[256] = {};
   DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
@@ -90,7 +75,7 @@ std::string ErrorText(DWORD code) {
   std::wstring text(buffer, length);
   if (text.empty() && KnownText(code) != nullptr) text = KnownText(code);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n')) text.pop_back();
-  return Narrow(text);
+  return Utf8Text(text);
 }
 
 }  // namespace dazizud::winhttp

@@ -1,5 +1,5 @@
-// Small pieces the WinHTTP transport needs: owners of its C handles, UTF-8 <-> UTF-16, and
-// the system's wording and kind of an error number. Windows only.
+// Small pieces the WinHTTP transport needs: owners of its C handles and the system's wording
+// and kind of an error number (UTF-16 conversions: platform/wide_text_win32.h). Windows only.
 #pragma once
 
 #include <windows.h>
@@ -34,9 +34,6 @@ struct StoreCloser {
   void operator()(HCERTSTORE store) const { CertCloseStore(store, 0); }
 };
 using Store = std::unique_ptr<void, StoreCloser>;
-
-std::wstring Widen(const std::string& utf8);
-std::string Narrow(const std::wstring& wide);
 
 // A time-out of a call that waited for the server (WinHTTP's number on Windows, the socket's
 // under wine).
