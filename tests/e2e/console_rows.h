@@ -4,6 +4,8 @@
 // what the run must print, ask, write, leave and open.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <ostream>
 #include <set>
@@ -152,6 +154,34 @@ inline const Row kRows[] = {
     FailedKeepingTheDocument({.name = "InvoiceNumberLeavingThePdfFolderSendsNothing",
                               .receiver_file = Receiver("var", "..\\..\\evil")}),
 };
+
+// The printed lines (status first, then the error box) as the row says.
+inline void ExpectPrintedAsTheRowSays(const Row& row, const std::vector<std::string>& lines) {
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], row.status);
+  const std::vector<std::string> error_lines(lines.begin() + 1, lines.end());
+  if (!row.error_is_message) {
+    EXPECT_EQ(error_lines, row.error_lines);
+    return;
+  }
+  ASSERT_EQ(error_lines.size(), row.note.empty() ? 1u : 2u);
+  if (!row.note.empty()) {
+    EXPECT_EQ(error_lines.front(), row.note);
+  }
+  EXPECT_FALSE(error_lines.back().empty());
+}
+
+// The files below the working folder after the run: the inputs but the documents sent, the
+// row's outputs, the lock file every run leaves and the journal of a run that submitted.
+inline std::set<std::string> FilesAfter(const Row& row, std::set<std::string> inputs) {
+  for (const auto& [name, uuid] : row.outbox) {
+    if (!row.outbox_after.contains(name)) inputs.erase("GonderilecekDAzizudlar/" + name);
+  }
+  inputs.insert(row.outputs.begin(), row.outputs.end());
+  inputs.insert("dazizud.lock");
+  if (!row.journal.empty()) inputs.insert("dazizud-journal.txt");
+  return inputs;
+}
 
 // The rows but those of the given names.
 inline std::vector<Row> RowsWithout(const std::vector<std::string_view>& names) {

@@ -113,31 +113,13 @@ TEST_P(ConsoleRun, EndsAsTheStatusTableSays) {
   const ChildResult result = Run();
 
   EXPECT_EQ(result.exit_status, row.exit_status) << result.out << result.err;
-  const std::vector<std::string> lines = SplitLines(result.out);
-  ASSERT_FALSE(lines.empty()) << result.err;
-  EXPECT_EQ(lines[0], row.status);
-  const std::vector<std::string> error_lines(lines.begin() + 1, lines.end());
-  if (row.error_is_message) {
-    ASSERT_EQ(error_lines.size(), row.note.empty() ? 1u : 2u) << result.out;
-    if (!row.note.empty()) {
-      EXPECT_EQ(error_lines.front(), row.note);
-    }
-    EXPECT_FALSE(error_lines.back().empty());
-  } else {
-    EXPECT_EQ(error_lines, row.error_lines);
+  {
+    SCOPED_TRACE(result.out + result.err);
+    ExpectPrintedAsTheRowSays(row, SplitLines(result.out));
   }
   EXPECT_EQ(Operations(standin_), row.operations);
-
   // Inputs stay, except the sent document; the outputs are exactly the row's.
-  std::set<std::string> expected = inputs;
-  for (const auto& [name, uuid] : row.outbox) {
-    if (!row.outbox_after.contains(name)) expected.erase("GonderilecekDAzizudlar/" + name);
-  }
-  expected.insert(row.outputs.begin(), row.outputs.end());
-  // Every run leaves the lock file; a run that submitted leaves its journal.
-  expected.insert("dazizud.lock");
-  if (!row.journal.empty()) expected.insert("dazizud-journal.txt");
-  EXPECT_EQ(FilesBelow(dir_.File("work")), expected);
+  EXPECT_EQ(FilesBelow(dir_.File("work")), FilesAfter(row, inputs));
   if (!row.journal.empty()) {
     std::vector<std::string> events;
     for (const std::string& line : SplitLines(dir_.Read("work/dazizud-journal.txt"))) {

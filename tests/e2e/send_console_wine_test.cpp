@@ -155,31 +155,14 @@ TEST_P(WineConsoleRun, EndsAsTheStatusTableSays) {
 
   ASSERT_FALSE(result.hung) << result.out << result.err;
   EXPECT_EQ(result.exit_status, row.exit_status) << result.out << result.err;
-  const std::vector<std::string> lines = Lines(result.out);
-  ASSERT_FALSE(lines.empty()) << result.err;
-  EXPECT_EQ(lines[0], row.status);
-  const std::vector<std::string> error_lines(lines.begin() + 1, lines.end());
-  if (row.error_is_message) {
-    ASSERT_EQ(error_lines.size(), row.note.empty() ? 1u : 2u) << result.out;
-    if (!row.note.empty()) {
-      EXPECT_EQ(error_lines.front(), row.note);
-    }
-    EXPECT_FALSE(error_lines.back().empty());
-  } else {
-    EXPECT_EQ(error_lines, row.error_lines);
+  {
+    SCOPED_TRACE(result.out + result.err);
+    ExpectPrintedAsTheRowSays(row, Lines(result.out));
   }
   EXPECT_EQ(Operations(standin), row.operations);
-
   // Inputs stay, except the sent document; the outputs are exactly the row's, and no
   // temporary is left.
-  std::set<std::string> expected = inputs;
-  for (const auto& [name, uuid] : row.outbox) {
-    if (!row.outbox_after.contains(name)) expected.erase("GonderilecekDAzizudlar/" + name);
-  }
-  expected.insert(row.outputs.begin(), row.outputs.end());
-  expected.insert("dazizud.lock");
-  if (!row.journal.empty()) expected.insert("dazizud-journal.txt");
-  EXPECT_EQ(FilesBelow(install.Work("")), expected);
+  EXPECT_EQ(FilesBelow(install.Work("")), FilesAfter(row, inputs));
   EXPECT_EQ(JournalEvents(install), row.journal);
 
   if (row.outputs.contains(kPdf)) {
