@@ -13,7 +13,6 @@
 #include <string>
 #include <utility>
 #include <variant>
-#include <vector>
 
 #include "base/errors.h"
 #include "platform/read_only_file.h"
