@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "service/answer_judging.h"
+#include "service/pdf_answer.h"
 #include "base/errors.h"
 #include "text/utf8.h"
 
