@@ -1,8 +1,7 @@
 // Builds the tree of xml/xml_tree.h from a reader's events, in document order, applying its
-// counting rules in one place for every reader: text made of white space only is dropped,
-// adjacent text is one node, elements, other text, CDATA sections, comments and processing
-// instructions are kept as children; nodes outside the document element are passed over; an
-// element nested deeper than kMaxXmlDepth or a second document element is refused.
+// counting rules (there) in one place for every reader; nodes outside the document element
+// are passed over; an element nested deeper than kMaxXmlDepth or a second document element is
+// refused.
 //
 // The builder judges nothing else: well-formedness, names, encodings and references are the
 // reader's. Attributes and namespace declarations are not events, since the tree keeps none.
