@@ -1,24 +1,23 @@
-// The XML reader on Linux: libxml2 parses into its own tree, which is copied into ours and
-// freed before the load returns. No libxml2 type leaves this file.
+// The XML reader on Linux: libxml2's SAX2 callbacks feed our tree builder as the parser reads,
+// so libxml2 never builds a tree of its own beside ours. No libxml2 type leaves this file.
 #include "xml/xml_reader.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/SAX2.h>
-#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 #include <climits>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "base/errors.h"
 #include "platform/read_only_file.h"
-#include "platform/system_message.h"
+#include "xml/document_file.h"
 #include "xml/load_message.h"
 #include "xml/xml_errors.h"
+#include "xml/xml_tree_builder.h"
 
 namespace dazizud {
 
@@ -32,6 +31,7 @@ struct LoadState {
   int line = 0;
   std::string line_text;
   XmlFailureKind kind = XmlFailureKind::Malformed;
+  XmlTreeBuilder tree;
 };
 
 struct ContextFree {
@@ -86,87 +86,64 @@ void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar
   xmlStopParser(parser);
 }
 
-void OnElementStart(void* context, const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri,
-                    int namespace_count, const xmlChar** namespaces, int attribute_count, int defaulted_count,
-                    const xmlChar** attributes) {
-  xmlParserCtxtPtr parser = static_cast<xmlParserCtxtPtr>(context);
-  // nameNr counts the open elements around this one: the parser pushes it after this call.
-  if (parser->nameNr + 1 > kMaxXmlDepth) {
-    Record(StateOf(context), "Elements are nested deeper than " + std::to_string(kMaxXmlDepth) + " levels",
-           parser->input->line, parser->input, XmlFailureKind::TooDeep);
+std::string Utf8(const xmlChar* text) { return text != nullptr ? reinterpret_cast<const char*>(text) : ""; }
+
+std::string Utf8(const xmlChar* text, int length) {
+  return text != nullptr && length > 0 ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length))
+                                       : std::string();
+}
+
+void OnElementStart(void* context, const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri, int, const xmlChar**,
+                    int, int, const xmlChar**) {
+  LoadState& state = StateOf(context);
+  std::string local = Utf8(local_name);
+  std::string qualified = prefix != nullptr ? Utf8(prefix) + ":" + local : local;
+  if (const auto refusal = state.tree.StartElement(std::move(qualified), std::move(local), Utf8(uri))) {
+    xmlParserCtxtPtr parser = static_cast<xmlParserCtxtPtr>(context);
+    Record(state, refusal->reason, parser->input->line, parser->input, refusal->kind);
     xmlStopParser(parser);
-    return;
-  }
-  xmlSAX2StartElementNs(context, local_name, prefix, uri, namespace_count, namespaces, attribute_count,
-                        defaulted_count, attributes);
-}
-
-bool IsBlankText(const xmlNode* node) {
-  if (node->type != XML_TEXT_NODE || node->content == nullptr) return false;
-  for (const xmlChar* p = node->content; *p != 0; ++p) {
-    if (!IsXmlBlank(static_cast<char>(*p))) return false;
-  }
-  return true;
-}
-
-bool IsKept(const xmlNode* node) {
-  switch (node->type) {
-    case XML_ELEMENT_NODE:
-    case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE:
-    case XML_COMMENT_NODE:
-    case XML_PI_NODE:
-      return true;
-    default:
-      return false;
   }
 }
 
-std::string ContentOf(const xmlNode* node) {
-  return node->content != nullptr ? reinterpret_cast<const char*>(node->content) : "";
+void OnElementEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { StateOf(context).tree.EndElement(); }
+
+// Text comes in pieces (a line, a buffer's worth, each reference's replacement); the builder
+// joins them.
+void OnText(void* context, const xmlChar* text, int length) {
+  if (text != nullptr && length > 0) {
+    StateOf(context).tree.AddText(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+  }
 }
 
-std::string NameOf(const xmlNode* node) { return node->name != nullptr ? reinterpret_cast<const char*>(node->name) : ""; }
+void OnCData(void* context, const xmlChar* value, int length) { StateOf(context).tree.AddCData(Utf8(value, length)); }
 
-// Copies a libxml2 element into our tree. Text made of white space only is left out here;
-// libxml2 has already joined adjacent text, and nesting is bounded by kMaxXmlDepth.
-XmlNode CopyElement(const xmlNode* element) {
-  XmlNode copy;
-  copy.kind = XmlNodeKind::Element;
-  copy.local_name = NameOf(element);
-  copy.qualified_name = copy.local_name;
-  if (element->ns != nullptr) {
-    if (element->ns->prefix != nullptr) {
-      copy.qualified_name = reinterpret_cast<const char*>(element->ns->prefix) + (":" + copy.local_name);
-    }
-    if (element->ns->href != nullptr) copy.namespace_uri = reinterpret_cast<const char*>(element->ns->href);
-  }
-  for (const xmlNode* child = element->children; child != nullptr; child = child->next) {
-    if (!IsKept(child) || IsBlankText(child)) continue;
-    if (child->type == XML_ELEMENT_NODE) {
-      copy.children.push_back(CopyElement(child));
-      continue;
-    }
-    XmlNode leaf;
-    switch (child->type) {
-      case XML_TEXT_NODE: leaf.kind = XmlNodeKind::Text; break;
-      case XML_CDATA_SECTION_NODE: leaf.kind = XmlNodeKind::CData; break;
-      case XML_COMMENT_NODE: leaf.kind = XmlNodeKind::Comment; break;
-      default:
-        leaf.kind = XmlNodeKind::ProcessingInstruction;
-        leaf.local_name = NameOf(child);
-        leaf.qualified_name = leaf.local_name;
-        break;
-    }
-    leaf.value = ContentOf(child);
-    copy.children.push_back(std::move(leaf));
-  }
-  return copy;
+void OnComment(void* context, const xmlChar* value) { StateOf(context).tree.AddComment(Utf8(value)); }
+
+void OnInstruction(void* context, const xmlChar* target, const xmlChar* data) {
+  StateOf(context).tree.AddProcessingInstruction(Utf8(target), Utf8(data));
 }
 
-struct DocFree {
-  void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
-};
+// libxml2's SAX2 defaults with our tree in place of libxml2's: the callbacks that would build
+// its document (and its entity reference nodes) are replaced or left out.
+void UseOurCallbacks(xmlSAXHandler& sax) {
+  xmlSAXVersion(&sax, 2);
+  sax.startDocument = nullptr;
+  sax.endDocument = nullptr;
+  sax.startElement = nullptr;
+  sax.endElement = nullptr;
+  sax.reference = nullptr;
+  sax.serror = OnError;
+  sax.internalSubset = OnDocumentType;
+  sax.startElementNs = OnElementStart;
+  sax.endElementNs = OnElementEnd;
+  // Blanks are kept by the parser (its own blank dropping only guesses) and judged by the
+  // builder.
+  sax.characters = OnText;
+  sax.ignorableWhitespace = OnText;
+  sax.cdataBlock = OnCData;
+  sax.comment = OnComment;
+  sax.processingInstruction = OnInstruction;
+}
 
 // Reads a document through the parser context with the given options.
 using Reader = std::function<xmlDocPtr(xmlParserCtxtPtr, int options)>;
@@ -177,29 +154,25 @@ XmlDocument Parse(const Reader& read, bool encoding_forced) {
   if (parser == nullptr) throw XmlError(LoadMessage("Out of memory", 0, ""), XmlFailureKind::Unreadable);
   LoadState state;
   parser->_private = &state;
-  parser->sax->serror = OnError;
-  parser->sax->internalSubset = OnDocumentType;
-  parser->sax->startElementNs = OnElementStart;
+  UseOurCallbacks(*parser->sax);
 
-  // Blanks are kept by the parser (its own blank dropping only guesses) and left out when
-  // the tree is copied; NONET and no NOENT / DTDLOAD keep everything inside the document;
-  // HUGE admits the large text nodes of attachments.
+  // NONET and no NOENT / DTDLOAD keep everything inside the document; HUGE admits the large
+  // text nodes of attachments.
   int options = XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (encoding_forced) options |= XML_PARSE_IGNORE_ENC;
-  const std::unique_ptr<xmlDoc, DocFree> doc(read(parser.get(), options));
-  const bool sound = doc != nullptr && parser->wellFormed != 0 && parser->nsWellFormed != 0 && !state.failed;
+  // No callback starts a libxml2 document, so none comes back; freed all the same should a
+  // later libxml2 make one.
+  xmlFreeDoc(read(parser.get(), options));
+  const bool sound = parser->wellFormed != 0 && parser->nsWellFormed != 0 && !state.failed;
   if (!sound) {
     if (!state.failed) Record(state, "The document is not well-formed", parser->input != nullptr ? parser->input->line : 0,
                               parser->input);
     throw XmlError(LoadMessage(state.reason, state.line, state.line_text), state.kind);
   }
-  // The document element: the last element among the top-level nodes.
-  const xmlNode* root = nullptr;
-  for (const xmlNode* node = doc->children; node != nullptr; node = node->next) {
-    if (node->type == XML_ELEMENT_NODE) root = node;
+  if (!state.tree.has_root() || state.tree.depth() != 0) {
+    throw XmlError(LoadMessage(std::string(kNoRootElementReason), 0, ""), XmlFailureKind::Malformed);
   }
-  if (root == nullptr) throw XmlError(LoadMessage("The document has no root element", 0, ""), XmlFailureKind::Malformed);
-  return XmlDocument{CopyElement(root)};
+  return state.tree.TakeDocument();
 }
 
 // libxml2's read callback over our file: bytes read, 0 at the end, -1 on failure (which the
@@ -218,18 +191,11 @@ int KeepOpen(void*) { return 0; }
 }  // namespace
 
 XmlDocument LoadXmlFile(const std::string& path) {
-  // Only a regular file is opened, without blocking: a FIFO at the path cannot hang the load.
-  std::optional<ReadOnlyFile> file;
-  try {
-    file.emplace(path);
-  } catch (const FileOpenError& error) {
-    throw XmlError(LoadMessage("Cannot read \"" + path + "\": " + SystemMessage(error.code()), 0, ""),
-                   XmlFailureKind::Unreadable);
-  }
+  const std::unique_ptr<ReadOnlyFile> file = OpenDocumentFile(path);
   // The parser reads the file in blocks as it goes, as libxml2's own tools do: the file is
   // never held whole beside its tree.
   return Parse([&file](xmlParserCtxtPtr parser, int options) {
-    return xmlCtxtReadIO(parser, ReadBlock, KeepOpen, &*file, nullptr, nullptr, options);
+    return xmlCtxtReadIO(parser, ReadBlock, KeepOpen, file.get(), nullptr, nullptr, options);
   }, false);
 }
 

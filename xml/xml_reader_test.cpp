@@ -74,6 +74,8 @@ TEST(XmlReaderTest, NodeTextFollowsTheKindOfNode) {
       {"<r><e><x/></e></r>", nullptr},
       {"<r><e>a<!--c--></e></r>", nullptr},
       {"<r><e>a<![CDATA[b]]></e></r>", nullptr},
+      {"<r><e><![CDATA[a]]><![CDATA[b]]></e></r>", nullptr},  // each section is a node of its own
+      {"<r><e xml:id=\"1 2\">v</e></r>", "v"},  // nothing is validated, an xml:id neither
       {"<r><!--comment--></r>", "comment"},
       {"<r><?target some data?></r>", "some data"},
   };

@@ -1,24 +1,26 @@
-// The XML reader on Windows: XmlLite's pull reader walks the document once and our tree is
-// built as it goes. No XmlLite type leaves this file.
+// The XML reader on Windows: XmlLite's pull reader walks the document once and feeds our tree
+// builder as it goes. No XmlLite type leaves this file.
 #include <windows.h>
 #include <objbase.h>
+#include <wrl/client.h>
 #include <xmllite.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
-#include <vector>
 
 #include "base/errors.h"
 #include "platform/read_only_file.h"
-#include "platform/system_message.h"
+#include "xml/document_file.h"
 #include "xml/load_message.h"
 #include "xml/xml_errors.h"
 #include "xml/xml_reader.h"
+#include "xml/xml_tree_builder.h"
 #include "xml/xmllite_wine_compensation.h"
 
 namespace dazizud {
@@ -197,23 +199,6 @@ class InputStream : public ISequentialStream {
 };
 #pragma GCC diagnostic pop
 
-template <typename T>
-class ComRef {
- public:
-  ComRef() = default;
-  ~ComRef() {
-    if (pointer_ != nullptr) pointer_->Release();
-  }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  T** out() { return &pointer_; }
-  T* operator->() const { return pointer_; }
-  T* get() const { return pointer_; }
-
- private:
-  T* pointer_ = nullptr;
-};
-
 // A failure of the load: the reason and the line it was found on.
 struct LoadFailure {
   std::string reason;
@@ -233,68 +218,6 @@ XmlFailureKind KindOf(unsigned long result) {
 // XmlLite's failures come as HRESULTs and as the constants of its header.
 LoadFailure ParserFailure(unsigned long code, long line) { return LoadFailure{ReasonOf(code), line, KindOf(code)}; }
 
-// The tree under construction: the open elements, and text waiting to be joined with the
-// text that follows it.
-class TreeBuilder {
- public:
-  // Text and white space seen in a row are one node; white space alone is none.
-  void AddText(std::string text) { pending_text_ += text; }
-
-  void AddLeaf(XmlNodeKind kind, std::string name, std::string value) {
-    FlushText();
-    if (open_.empty()) return;  // comments and instructions outside the root are passed over
-    XmlNode leaf;
-    leaf.kind = kind;
-    leaf.local_name = name;
-    leaf.qualified_name = std::move(name);
-    leaf.value = std::move(value);
-    open_.back()->children.push_back(std::move(leaf));
-  }
-
-  // Returns false when this would be a second root element.
-  bool OpenElement(XmlNode element) {
-    FlushText();
-    if (open_.empty()) {
-      if (has_root_) return false;
-      has_root_ = true;
-      root_ = std::move(element);
-      open_.push_back(&root_);
-      return true;
-    }
-    std::vector<XmlNode>& siblings = open_.back()->children;
-    siblings.push_back(std::move(element));
-    open_.push_back(&siblings.back());
-    return true;
-  }
-
-  void CloseElement() {
-    FlushText();
-    if (!open_.empty()) open_.pop_back();
-  }
-
-  std::size_t Depth() const { return open_.size(); }
-  bool HasRoot() const { return has_root_; }
-  XmlNode TakeRoot() { return std::move(root_); }
-
- private:
-  void FlushText() {
-    std::string text = std::move(pending_text_);
-    pending_text_.clear();
-    if (open_.empty()) return;
-    const bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
-    if (blank) return;
-    XmlNode node;
-    node.kind = XmlNodeKind::Text;
-    node.value = std::move(text);
-    open_.back()->children.push_back(std::move(node));
-  }
-
-  XmlNode root_;
-  bool has_root_ = false;
-  std::vector<XmlNode*> open_;  // a child is never added below a closed element, so these stay put
-  std::string pending_text_;
-};
-
 // Lines count from 1: a failure before the parser has read anything is on line 1.
 long LineOf(IXmlReader* reader) {
   UINT line = 0;
@@ -305,7 +228,7 @@ long LineOf(IXmlReader* reader) {
 // reader on or ends the walk with a failure (xml/xmllite_wine_compensation.h tells how a
 // reader can stand still at a document cut short).
 std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader, const XmlLiteInput& input) {
-  TreeBuilder tree;
+  XmlTreeBuilder tree;
   NodeProgress progress;
   XmlNodeType type = XmlNodeType_None;
   HRESULT result = S_OK;
@@ -325,25 +248,22 @@ std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader, const XmlLiteInp
     UINT length = 0;
     switch (type) {
       case XmlNodeType_Element: {
-        XmlNode element;
-        element.kind = XmlNodeKind::Element;
         if (FAILED(reader->GetQualifiedName(&text, &length))) return LoadFailure{"Unreadable element name", LineOf(reader)};
-        element.qualified_name = Utf8(text, length);
+        std::string qualified_name = Utf8(text, length);
         if (FAILED(reader->GetLocalName(&text, &length))) return LoadFailure{"Unreadable element name", LineOf(reader)};
-        element.local_name = Utf8(text, length);
-        if (SUCCEEDED(reader->GetNamespaceUri(&text, &length))) element.namespace_uri = Utf8(text, length);
+        std::string local_name = Utf8(text, length);
+        std::string namespace_uri;
+        if (SUCCEEDED(reader->GetNamespaceUri(&text, &length))) namespace_uri = Utf8(text, length);
         const bool empty = reader->IsEmptyElement() != FALSE;
         if (const auto unsound = UnsoundNames(reader)) return ParserFailure(*unsound, LineOf(reader));
-        if (tree.Depth() >= static_cast<std::size_t>(kMaxXmlDepth)) {
-          return LoadFailure{"Elements are nested deeper than " + std::to_string(kMaxXmlDepth) + " levels", LineOf(reader),
-                             XmlFailureKind::TooDeep};
+        if (auto refusal = tree.StartElement(std::move(qualified_name), std::move(local_name), std::move(namespace_uri))) {
+          return LoadFailure{std::move(refusal->reason), LineOf(reader), refusal->kind};
         }
-        if (!tree.OpenElement(std::move(element))) return ParserFailure(WC_E_ROOTELEMENT, LineOf(reader));
-        if (empty) tree.CloseElement();
+        if (empty) tree.EndElement();
         break;
       }
       case XmlNodeType_EndElement:
-        tree.CloseElement();
+        tree.EndElement();
         break;
       case XmlNodeType_Text:
       case XmlNodeType_Whitespace:
@@ -351,15 +271,18 @@ std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader, const XmlLiteInp
         tree.AddText(Utf8(text, length));
         break;
       case XmlNodeType_CDATA:
+        if (FAILED(reader->GetValue(&text, &length))) return LoadFailure{"Unreadable text", LineOf(reader)};
+        tree.AddCData(Utf8(text, length));
+        break;
       case XmlNodeType_Comment:
         if (FAILED(reader->GetValue(&text, &length))) return LoadFailure{"Unreadable text", LineOf(reader)};
-        tree.AddLeaf(type == XmlNodeType_CDATA ? XmlNodeKind::CData : XmlNodeKind::Comment, "", Utf8(text, length));
+        tree.AddComment(Utf8(text, length));
         break;
       case XmlNodeType_ProcessingInstruction: {
         if (FAILED(reader->GetLocalName(&text, &length))) return LoadFailure{"Unreadable instruction", LineOf(reader)};
         std::string target = Utf8(text, length);
         if (FAILED(reader->GetValue(&text, &length))) return LoadFailure{"Unreadable instruction", LineOf(reader)};
-        tree.AddLeaf(XmlNodeKind::ProcessingInstruction, std::move(target), Utf8(text, length));
+        tree.AddProcessingInstruction(std::move(target), Utf8(text, length));
         break;
       }
       case XmlNodeType_DocumentType:
@@ -371,9 +294,9 @@ std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader, const XmlLiteInp
   // The reader pauses only when its stream does, and this one never does.
   if (result == E_PENDING) return ParserFailure(MX_E_INPUTEND, LineOf(reader));
   if (FAILED(result)) return ParserFailure(static_cast<unsigned long>(result), LineOf(reader));
-  if (!tree.HasRoot()) return LoadFailure{"The document has no root element", LineOf(reader)};
-  if (tree.Depth() != 0 || !input.EndsWithMarkupClose()) return ParserFailure(MX_E_INPUTEND, LineOf(reader));
-  return XmlDocument{tree.TakeRoot()};
+  if (!tree.has_root()) return LoadFailure{std::string(kNoRootElementReason), LineOf(reader)};
+  if (tree.depth() != 0 || !input.EndsWithMarkupClose()) return ParserFailure(MX_E_INPUTEND, LineOf(reader));
+  return tree.TakeDocument();
 }
 
 // A reader closed to the outside: a DOCTYPE fails the load before any of its declarations is
@@ -382,14 +305,14 @@ std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool text_is_u
   try {
     if (stream.input().CannotHoldAnElement()) {
       if (const auto& fault = stream.input().fault()) return LoadFailure{fault->reason, fault->line};
-      return LoadFailure{"The document has no root element", 1};
+      return LoadFailure{std::string(kNoRootElementReason), 1};
     }
   } catch (const Error& error) {
     stream.Failed(error.what());
     return LoadFailure{error.what(), 0, XmlFailureKind::Unreadable};
   }
-  ComRef<IXmlReader> reader;
-  HRESULT result = CreateXmlReader(kXmlReaderInterface, reinterpret_cast<void**>(reader.out()), nullptr);
+  Microsoft::WRL::ComPtr<IXmlReader> reader;
+  HRESULT result = CreateXmlReader(kXmlReaderInterface, reinterpret_cast<void**>(reader.GetAddressOf()), nullptr);
   if (FAILED(result)) {
     return LoadFailure{"The XML parser is not available (" + ReasonOf(static_cast<unsigned long>(result)) + ")", 0,
                        XmlFailureKind::Unreadable};
@@ -399,18 +322,18 @@ std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool text_is_u
   // Our own limit gives the message; the parser's stays above it (its default is lower in
   // some builds).
   reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxXmlDepth + 2);
-  ComRef<IUnknown> input;
+  Microsoft::WRL::ComPtr<IUnknown> input;
   if (text_is_utf8) {
     // Text already decoded: an encoding declaration in it plays no part.
-    result = CreateXmlReaderInputWithEncodingName(&stream, nullptr, L"utf-8", FALSE, nullptr, input.out());
+    result = CreateXmlReaderInputWithEncodingName(&stream, nullptr, L"utf-8", FALSE, nullptr, input.GetAddressOf());
     if (FAILED(result)) return ParserFailure(static_cast<unsigned long>(result), 0);
-    result = reader->SetInput(input.get());
+    result = reader->SetInput(input.Get());
   } else {
     // The stream hands over UTF-8 whatever the file's encoding (its declaration says so).
     result = reader->SetInput(&stream);
   }
   if (FAILED(result)) return ParserFailure(static_cast<unsigned long>(result), 0);
-  std::variant<XmlDocument, LoadFailure> outcome = Walk(reader.get(), stream.input());
+  std::variant<XmlDocument, LoadFailure> outcome = Walk(reader.Get(), stream.input());
   reader->SetInput(nullptr);  // lets go of the stream before it goes
   // A fault the parser never reached (it stopped at its own, earlier one) is not the cause.
   const LoadFailure* failure = std::get_if<LoadFailure>(&outcome);
@@ -431,13 +354,7 @@ std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool text_is_u
 }  // namespace
 
 XmlDocument LoadXmlFile(const std::string& path) {
-  std::optional<ReadOnlyFile> file;
-  try {
-    file.emplace(path);
-  } catch (const FileOpenError& error) {
-    throw XmlError(LoadMessage("Cannot read \"" + path + "\": " + SystemMessage(error.code()), 0, ""),
-                   XmlFailureKind::Unreadable);
-  }
+  const std::unique_ptr<ReadOnlyFile> file = OpenDocumentFile(path);
   // The reader pulls the file in blocks as it goes: the file is never held whole beside its tree.
   FileSource source(*file);
   InputStream stream(source, false);

@@ -1,10 +1,12 @@
-// A read-only XML tree of our own, plain data: what the XML readers build (libxml2 on Linux,
-// XmlLite on Windows) and what the invoice reader and the answer judges walk.
+// A read-only XML tree of our own, plain data: what the XML readers build through
+// xml_tree_builder.h (libxml2 on Linux, XmlLite on Windows) and what the invoice reader and
+// the answer judges walk.
 //
 // The counting rules the sender relies on: text made of white space only is dropped, so an
 // indented document and the same document on one line have the same child positions;
 // elements, other text, CDATA sections, comments and processing instructions are kept and
-// counted; adjacent text is one node; attributes and namespace declarations are not children.
+// counted; adjacent text is one node, while each CDATA section stays a node of its own;
+// attributes and namespace declarations are not children.
 #pragma once
 
 #include <cstddef>
