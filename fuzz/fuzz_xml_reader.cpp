@@ -28,7 +28,7 @@ void Check(const dazizud::XmlNode& node, int depth) {
   if (depth > dazizud::kMaxXmlDepth) __builtin_trap();
   bool previous_was_text = false;
   for (const dazizud::XmlNode& child : node.children) {
-    const bool text = child.kind == dazizud::XmlNodeKind::Text;
+    const bool text = child.kind == dazizud::XmlNodeKind::kText;
     if (text && (previous_was_text || child.value.find_first_not_of(" \t\r\n") == std::string::npos)) __builtin_trap();
     previous_was_text = text;
     if (child.IsElement()) Check(child, depth + 1);

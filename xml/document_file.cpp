@@ -12,7 +12,7 @@ std::unique_ptr<ReadOnlyFile> OpenDocumentFile(const std::string& path) {
     return std::make_unique<ReadOnlyFile>(path);
   } catch (const FileOpenError& error) {
     throw XmlError(LoadMessage("Cannot read \"" + path + "\": " + SystemMessage(error.code()), 0, ""),
-                   XmlFailureKind::Unreadable);
+                   XmlFailureKind::kUnreadable);
   }
 }
 

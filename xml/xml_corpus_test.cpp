@@ -65,36 +65,36 @@ std::string Quote(const std::string& value) {
 void Dump(const XmlNode& node, int depth, std::string& out) {
   out.append(static_cast<std::size_t>(depth) * 2, ' ');
   switch (node.kind) {
-    case XmlNodeKind::Element:
+    case XmlNodeKind::kElement:
       out += "element " + node.qualified_name + " local=" + node.local_name + " ns=" + Quote(node.namespace_uri) + "\n";
       for (const XmlNode& child : node.children) Dump(child, depth + 1, out);
       return;
-    case XmlNodeKind::Text: out += "text " + Quote(node.value); break;
-    case XmlNodeKind::CData: out += "cdata " + Quote(node.value); break;
-    case XmlNodeKind::Comment: out += "comment " + Quote(node.value); break;
-    case XmlNodeKind::ProcessingInstruction: out += "pi " + node.qualified_name + " " + Quote(node.value); break;
+    case XmlNodeKind::kText: out += "text " + Quote(node.value); break;
+    case XmlNodeKind::kCData: out += "cdata " + Quote(node.value); break;
+    case XmlNodeKind::kComment: out += "comment " + Quote(node.value); break;
+    case XmlNodeKind::kProcessingInstruction: out += "pi " + node.qualified_name + " " + Quote(node.value); break;
   }
   out += "\n";
 }
 
 std::string KindName(XmlFailureKind kind) {
   switch (kind) {
-    case XmlFailureKind::Other: return "other";
-    case XmlFailureKind::Unreadable: return "unreadable";
-    case XmlFailureKind::Malformed: return "malformed";
-    case XmlFailureKind::DocumentType: return "document type";
-    case XmlFailureKind::TooDeep: return "too deep";
+    case XmlFailureKind::kOther: return "other";
+    case XmlFailureKind::kUnreadable: return "unreadable";
+    case XmlFailureKind::kMalformed: return "malformed";
+    case XmlFailureKind::kDocumentType: return "document type";
+    case XmlFailureKind::kTooDeep: return "too deep";
   }
   return "?";
 }
 
-enum class Loader { File, Text };
+enum class Loader { kFile, kText };
 
 // What a load gives, in the form of the .expect files: the tree, or "fails: <kind>".
 // message receives the failure's words for the trace.
 std::string Outcome(Loader loader, const std::string& bytes, const std::string& path, std::string* message) {
   try {
-    const XmlDocument document = loader == Loader::File ? LoadXmlFile(path) : LoadXmlText(bytes);
+    const XmlDocument document = loader == Loader::kFile ? LoadXmlFile(path) : LoadXmlText(bytes);
     std::string out;
     Dump(document.root, 0, out);
     return out;
@@ -113,7 +113,7 @@ struct CorpusFile {
 
 std::vector<CorpusFile> Corpus() {
   std::vector<CorpusFile> files;
-  for (const auto& [folder, loader] : {std::pair{"documents", Loader::File}, std::pair{"answers", Loader::Text}}) {
+  for (const auto& [folder, loader] : {std::pair{"documents", Loader::kFile}, std::pair{"answers", Loader::kText}}) {
     std::vector<fs::path> paths;
     std::error_code missing;  // reported by CorpusIsFound, not by a crash while the cases are listed
     for (const auto& entry : fs::directory_iterator(fs::path(kTestData) / folder, missing)) {
@@ -172,7 +172,7 @@ TEST_P(XmlCorpusCutTest, EveryCutFailsAsMalformed) {
   for (std::size_t cut = 0; cut < file.bytes.size(); cut += step) {
     if (OnlyTrailingBlanks(file.bytes, cut)) break;
     const std::string prefix = file.bytes.substr(0, cut);
-    if (file.loader == Loader::File) dir.Write("cut.xml", prefix);
+    if (file.loader == Loader::kFile) dir.Write("cut.xml", prefix);
     std::string message;
     const std::string outcome = Outcome(file.loader, prefix, cut_path, &message);
     ASSERT_EQ(outcome, "fails: malformed\n") << NameOf(file) << " cut after " << cut << " bytes: " << message;

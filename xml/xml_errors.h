@@ -7,17 +7,17 @@ namespace dazizud {
 
 // What kind of fault failed a load, so callers and tests judge it without reading its words.
 enum class XmlFailureKind {
-  Other,         // not a load: a node does not hold what was asked of it, an answer lacks an element
-  Unreadable,    // the file could not be opened or read
-  Malformed,     // not a well-formed document in its encoding, a truncated one included
-  DocumentType,  // a document type declaration, refused before any of it is read
-  TooDeep,       // elements nested deeper than kMaxXmlDepth
+  kOther,         // not a load: a node does not hold what was asked of it, an answer lacks an element
+  kUnreadable,    // the file could not be opened or read
+  kMalformed,     // not a well-formed document in its encoding, a truncated one included
+  kDocumentType,  // a document type declaration, refused before any of it is read
+  kTooDeep,       // elements nested deeper than kMaxXmlDepth
 };
 
 // An XML text or file could not be loaded, or a node does not hold what was asked of it.
 class XmlError : public Error {
  public:
-  explicit XmlError(const std::string& message, XmlFailureKind kind = XmlFailureKind::Other)
+  explicit XmlError(const std::string& message, XmlFailureKind kind = XmlFailureKind::kOther)
       : Error(message), kind_(kind) {}
   XmlFailureKind kind() const { return kind_; }
 

@@ -30,7 +30,7 @@ struct LoadState {
   std::string reason;
   int line = 0;
   std::string line_text;
-  XmlFailureKind kind = XmlFailureKind::Malformed;
+  XmlFailureKind kind = XmlFailureKind::kMalformed;
   XmlTreeBuilder tree;
 };
 
@@ -52,7 +52,7 @@ std::string LineAroundPosition(const xmlParserInput* input) {
 }
 
 void Record(LoadState& state, std::string reason, int line, const xmlParserInput* input,
-            XmlFailureKind kind = XmlFailureKind::Malformed) {
+            XmlFailureKind kind = XmlFailureKind::kMalformed) {
   if (state.failed) return;
   state.failed = true;
   state.kind = kind;
@@ -82,7 +82,7 @@ void OnError(void* context, xmlErrorPtr error) {
 void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
   xmlParserCtxtPtr parser = static_cast<xmlParserCtxtPtr>(context);
   Record(StateOf(context), "A document type declaration (DOCTYPE) is not accepted", parser->input->line,
-         parser->input, XmlFailureKind::DocumentType);
+         parser->input, XmlFailureKind::kDocumentType);
   xmlStopParser(parser);
 }
 
@@ -151,7 +151,7 @@ using Reader = std::function<xmlDocPtr(xmlParserCtxtPtr, int options)>;
 XmlDocument Parse(const Reader& read, bool encoding_forced) {
   xmlInitParser();
   std::unique_ptr<xmlParserCtxt, ContextFree> parser(xmlNewParserCtxt());
-  if (parser == nullptr) throw XmlError(LoadMessage("Out of memory", 0, ""), XmlFailureKind::Unreadable);
+  if (parser == nullptr) throw XmlError(LoadMessage("Out of memory", 0, ""), XmlFailureKind::kUnreadable);
   LoadState state;
   parser->_private = &state;
   UseOurCallbacks(*parser->sax);
@@ -170,7 +170,7 @@ XmlDocument Parse(const Reader& read, bool encoding_forced) {
     throw XmlError(LoadMessage(state.reason, state.line, state.line_text), state.kind);
   }
   if (!state.tree.has_root() || state.tree.depth() != 0) {
-    throw XmlError(LoadMessage(std::string(kNoRootElementReason), 0, ""), XmlFailureKind::Malformed);
+    throw XmlError(LoadMessage(std::string(kNoRootElementReason), 0, ""), XmlFailureKind::kMalformed);
   }
   return state.tree.TakeDocument();
 }
@@ -201,7 +201,7 @@ XmlDocument LoadXmlFile(const std::string& path) {
 
 XmlDocument LoadXmlText(std::string_view utf8_text) {
   if (utf8_text.size() > static_cast<std::size_t>(INT_MAX)) {
-    throw XmlError(LoadMessage("The text is larger than 2 GB", 0, ""), XmlFailureKind::Unreadable);
+    throw XmlError(LoadMessage("The text is larger than 2 GB", 0, ""), XmlFailureKind::kUnreadable);
   }
   return Parse([utf8_text](xmlParserCtxtPtr parser, int options) {
     return xmlCtxtReadMemory(parser, utf8_text.data(), static_cast<int>(utf8_text.size()), nullptr, "UTF-8", options);

@@ -15,11 +15,11 @@ std::vector<std::string> Kinds(const XmlNode& node) {
   std::vector<std::string> kinds;
   for (const XmlNode& child : node.children) {
     switch (child.kind) {
-      case XmlNodeKind::Element: kinds.push_back("element " + child.qualified_name); break;
-      case XmlNodeKind::Text: kinds.push_back("text " + NodeText(child)); break;
-      case XmlNodeKind::CData: kinds.push_back("cdata " + NodeText(child)); break;
-      case XmlNodeKind::Comment: kinds.push_back("comment " + NodeText(child)); break;
-      case XmlNodeKind::ProcessingInstruction: kinds.push_back("pi " + NodeText(child)); break;
+      case XmlNodeKind::kElement: kinds.push_back("element " + child.qualified_name); break;
+      case XmlNodeKind::kText: kinds.push_back("text " + NodeText(child)); break;
+      case XmlNodeKind::kCData: kinds.push_back("cdata " + NodeText(child)); break;
+      case XmlNodeKind::kComment: kinds.push_back("comment " + NodeText(child)); break;
+      case XmlNodeKind::kProcessingInstruction: kinds.push_back("pi " + NodeText(child)); break;
     }
   }
   return kinds;

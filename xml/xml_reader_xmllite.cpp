@@ -203,15 +203,15 @@ class InputStream : public ISequentialStream {
 struct LoadFailure {
   std::string reason;
   long line = 0;
-  XmlFailureKind kind = XmlFailureKind::Malformed;
+  XmlFailureKind kind = XmlFailureKind::kMalformed;
 };
 
 XmlFailureKind KindOf(unsigned long result) {
   switch (result) {
     case WC_E_DECLDOCTYPE:
-    case WC_E_DTDPROHIBITED: return XmlFailureKind::DocumentType;
-    case SC_E_MAXELEMENTDEPTH: return XmlFailureKind::TooDeep;
-    default: return XmlFailureKind::Malformed;
+    case WC_E_DTDPROHIBITED: return XmlFailureKind::kDocumentType;
+    case SC_E_MAXELEMENTDEPTH: return XmlFailureKind::kTooDeep;
+    default: return XmlFailureKind::kMalformed;
   }
 }
 
@@ -309,13 +309,13 @@ std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool text_is_u
     }
   } catch (const Error& error) {
     stream.Failed(error.what());
-    return LoadFailure{error.what(), 0, XmlFailureKind::Unreadable};
+    return LoadFailure{error.what(), 0, XmlFailureKind::kUnreadable};
   }
   Microsoft::WRL::ComPtr<IXmlReader> reader;
   HRESULT result = CreateXmlReader(kXmlReaderInterface, reinterpret_cast<void**>(reader.GetAddressOf()), nullptr);
   if (FAILED(result)) {
     return LoadFailure{"The XML parser is not available (" + ReasonOf(static_cast<unsigned long>(result)) + ")", 0,
-                       XmlFailureKind::Unreadable};
+                       XmlFailureKind::kUnreadable};
   }
   reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
   reader->SetProperty(XmlReaderProperty_XmlResolver, 0);
@@ -361,7 +361,7 @@ XmlDocument LoadXmlFile(const std::string& path) {
   std::variant<XmlDocument, LoadFailure> outcome = Parse(stream, false);
   if (XmlDocument* document = std::get_if<XmlDocument>(&outcome)) return std::move(*document);
   LoadFailure failure = std::get<LoadFailure>(std::move(outcome));
-  if (stream.failure()) throw XmlError(LoadMessage(*stream.failure(), 0, ""), XmlFailureKind::Unreadable);
+  if (stream.failure()) throw XmlError(LoadMessage(*stream.failure(), 0, ""), XmlFailureKind::kUnreadable);
   // Only a failed load reads the file a second time, to quote the offending line.
   std::string line_text;
   try {

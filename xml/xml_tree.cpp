@@ -15,7 +15,7 @@ std::string NodeText(const XmlNode& node) {
   if (!node.IsElement()) return node.value;
   if (node.children.empty()) return "";
   const XmlNode& only = node.children.front();
-  if (node.children.size() == 1 && (only.kind == XmlNodeKind::Text || only.kind == XmlNodeKind::CData)) {
+  if (node.children.size() == 1 && (only.kind == XmlNodeKind::kText || only.kind == XmlNodeKind::kCData)) {
     return only.value;
   }
   throw XmlError("Element \"" + node.qualified_name + "\" does not contain a single text node");

@@ -16,10 +16,10 @@
 
 namespace dazizud {
 
-enum class XmlNodeKind { Element, Text, CData, Comment, ProcessingInstruction };
+enum class XmlNodeKind { kElement, kText, kCData, kComment, kProcessingInstruction };
 
 struct XmlNode {
-  XmlNodeKind kind = XmlNodeKind::Element;
+  XmlNodeKind kind = XmlNodeKind::kElement;
   // Elements: the name as written, "prefix:local" or "local"; processing instructions: the
   // target; empty for the other kinds.
   std::string qualified_name;
@@ -33,7 +33,7 @@ struct XmlNode {
   // Elements: the kept child nodes in document order.
   std::vector<XmlNode> children;
 
-  bool IsElement() const { return kind == XmlNodeKind::Element; }
+  bool IsElement() const { return kind == XmlNodeKind::kElement; }
 };
 
 struct XmlDocument {

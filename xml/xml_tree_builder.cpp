@@ -9,12 +9,12 @@ std::optional<XmlTreeRefusal> XmlTreeBuilder::StartElement(std::string qualified
   FlushText();
   if (open_.size() >= static_cast<std::size_t>(kMaxXmlDepth)) {
     return XmlTreeRefusal{"Elements are nested deeper than " + std::to_string(kMaxXmlDepth) + " levels",
-                          XmlFailureKind::TooDeep};
+                          XmlFailureKind::kTooDeep};
   }
   if (open_.empty() && root_opened_) return XmlTreeRefusal{"Only one root element is allowed"};
   root_opened_ = true;
   XmlNode& element = open_.emplace_back();
-  element.kind = XmlNodeKind::Element;
+  element.kind = XmlNodeKind::kElement;
   element.qualified_name = std::move(qualified_name);
   element.local_name = std::move(local_name);
   element.namespace_uri = std::move(namespace_uri);
@@ -38,12 +38,12 @@ void XmlTreeBuilder::AddText(std::string_view text) {
   if (!open_.empty()) pending_text_.append(text);
 }
 
-void XmlTreeBuilder::AddCData(std::string value) { AddLeaf(XmlNodeKind::CData, "", std::move(value)); }
+void XmlTreeBuilder::AddCData(std::string value) { AddLeaf(XmlNodeKind::kCData, "", std::move(value)); }
 
-void XmlTreeBuilder::AddComment(std::string value) { AddLeaf(XmlNodeKind::Comment, "", std::move(value)); }
+void XmlTreeBuilder::AddComment(std::string value) { AddLeaf(XmlNodeKind::kComment, "", std::move(value)); }
 
 void XmlTreeBuilder::AddProcessingInstruction(std::string target, std::string data) {
-  AddLeaf(XmlNodeKind::ProcessingInstruction, std::move(target), std::move(data));
+  AddLeaf(XmlNodeKind::kProcessingInstruction, std::move(target), std::move(data));
 }
 
 XmlDocument XmlTreeBuilder::TakeDocument() { return XmlDocument{std::move(root_)}; }
@@ -66,7 +66,7 @@ void XmlTreeBuilder::FlushText() {
   pending_text_.clear();
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
   XmlNode& node = open_.back().children.emplace_back();
-  node.kind = XmlNodeKind::Text;
+  node.kind = XmlNodeKind::kText;
   node.value = std::move(text);
 }
 

@@ -21,7 +21,7 @@ namespace dazizud {
 // Why an element could not be opened: the reason as a load reports it, and its kind.
 struct XmlTreeRefusal {
   std::string reason;
-  XmlFailureKind kind = XmlFailureKind::Malformed;
+  XmlFailureKind kind = XmlFailureKind::kMalformed;
 };
 
 // The reason of a load that ended without a document element.

@@ -37,14 +37,14 @@ void Feed(XmlTreeBuilder& tree, const std::vector<std::string>& events) {
 std::string Dump(const XmlNode& node) {
   std::string out;
   switch (node.kind) {
-    case XmlNodeKind::Element:
+    case XmlNodeKind::kElement:
       out = node.qualified_name + "(";
       for (const XmlNode& child : node.children) out += Dump(child) + ",";
       return out + ")";
-    case XmlNodeKind::Text: return "t[" + node.value + "]";
-    case XmlNodeKind::CData: return "c[" + node.value + "]";
-    case XmlNodeKind::Comment: return "![" + node.value + "]";
-    case XmlNodeKind::ProcessingInstruction: return "?" + node.local_name + "[" + node.value + "]";
+    case XmlNodeKind::kText: return "t[" + node.value + "]";
+    case XmlNodeKind::kCData: return "c[" + node.value + "]";
+    case XmlNodeKind::kComment: return "![" + node.value + "]";
+    case XmlNodeKind::kProcessingInstruction: return "?" + node.local_name + "[" + node.value + "]";
   }
   return "?";
 }
@@ -82,14 +82,14 @@ TEST(XmlTreeBuilderTest, RefusesTooDeepNestingAndASecondDocumentElement) {
   }
   const auto too_deep = tree.StartElement("a", "a", "");
   ASSERT_TRUE(too_deep.has_value());
-  EXPECT_EQ(too_deep->kind, XmlFailureKind::TooDeep);
+  EXPECT_EQ(too_deep->kind, XmlFailureKind::kTooDeep);
   EXPECT_EQ(too_deep->reason, "Elements are nested deeper than 256 levels");
   EXPECT_EQ(tree.depth(), static_cast<std::size_t>(kMaxXmlDepth));
 
   for (int level = 1; level <= kMaxXmlDepth; ++level) tree.EndElement();
   const auto second = tree.StartElement("b", "b", "");
   ASSERT_TRUE(second.has_value());
-  EXPECT_EQ(second->kind, XmlFailureKind::Malformed);
+  EXPECT_EQ(second->kind, XmlFailureKind::kMalformed);
   EXPECT_EQ(second->reason, "Only one root element is allowed");
   EXPECT_EQ(tree.TakeDocument().root.children.size(), 1u);
 }

@@ -193,38 +193,38 @@ void EntityReferenceCheck::Take(char c) {
     }
   }
   switch (state_) {
-    case State::Text:
+    case State::kText:
       if (c == '<') {
-        state_ = State::Markup;
+        state_ = State::kMarkup;
         quote_ = 0;
       } else if (c == '&') {
         StartReference();
       }
       break;
-    case State::Markup:
+    case State::kMarkup:
       if (quote_ != 0) {
         if (c == quote_) quote_ = 0;
         else if (c == '&') StartReference();
       } else if (ends("<!--")) {
-        state_ = State::Comment;
+        state_ = State::kComment;
       } else if (ends("<![CDATA[")) {
-        state_ = State::CData;
+        state_ = State::kCData;
       } else if (ends("<?")) {
-        state_ = State::Instruction;
+        state_ = State::kInstruction;
       } else if (c == '"' || c == '\'') {
         quote_ = c;
       } else if (c == '>') {
-        state_ = State::Text;
+        state_ = State::kText;
       }
       break;
-    case State::Comment:
-      if (ends("-->")) state_ = State::Text;
+    case State::kComment:
+      if (ends("-->")) state_ = State::kText;
       break;
-    case State::CData:
-      if (ends("]]>")) state_ = State::Text;
+    case State::kCData:
+      if (ends("]]>")) state_ = State::kText;
       break;
-    case State::Instruction:
-      if (ends("?>")) state_ = State::Text;
+    case State::kInstruction:
+      if (ends("?>")) state_ = State::kText;
       break;
   }
 }
@@ -327,20 +327,20 @@ void XmlLiteInput::Start() {
   std::string_view raw = head;
   std::optional<std::string> required;  // the declared names that may go with a byte-order mark
   if (text_is_utf8_) {
-    encoding_ = Encoding::Utf8;
+    encoding_ = Encoding::kUtf8;
   } else if (raw.starts_with("\xEF\xBB\xBF")) {
     // The mark is not handed on: the parser reads UTF-8 without it all the same. A declaration
     // beside it must name UTF-8 (libxml2 decodes by a declared 8-bit name instead).
-    encoding_ = Encoding::Utf8;
+    encoding_ = Encoding::kUtf8;
     raw.remove_prefix(3);
     required = "utf-8";
   } else if (raw.starts_with("\xFF\xFE") || raw.starts_with(std::string_view("<\0?\0", 4))) {
-    encoding_ = Encoding::Utf16LittleEndian;
+    encoding_ = Encoding::kUtf16LittleEndian;
     if (raw.starts_with("\xFF\xFE")) raw.remove_prefix(2);
     else required = "utf-16";  // without a mark, only a declaration makes it UTF-16
     rewrite = true;
   } else if (raw.starts_with("\xFE\xFF") || raw.starts_with(std::string_view("\0<\0?", 4))) {
-    encoding_ = Encoding::Utf16BigEndian;
+    encoding_ = Encoding::kUtf16BigEndian;
     if (raw.starts_with("\xFE\xFF")) raw.remove_prefix(2);
     else required = "utf-16";
     rewrite = true;
@@ -348,7 +348,7 @@ void XmlLiteInput::Start() {
     const std::string name = Lower(raw.substr(declared->first, declared->second - declared->first));
     code_page_ = CodePageOfEncodingName(name);
     if (code_page_ != 0) {
-      encoding_ = Encoding::CodePage;
+      encoding_ = Encoding::kCodePage;
       rewrite = true;
     } else if (name.starts_with("utf-16") || name == "ucs-2" || name == "iso-10646-ucs-2") {
       Fail("Document labelled " + name + " but has 8-bit content", 1);
@@ -362,7 +362,7 @@ void XmlLiteInput::Start() {
   const std::string_view decoded = ready_;
   const auto declared = DeclaredEncoding(decoded);
   // The declaration's faults are on the first line, whatever the head decoded to.
-  const std::string own = encoding_ == Encoding::Utf16LittleEndian ? "utf-16le" : "utf-16be";
+  const std::string own = encoding_ == Encoding::kUtf16LittleEndian ? "utf-16le" : "utf-16be";
   if (required) {
     if (!declared) {
       if (*required == "utf-16") Fail("A UTF-16 document without a byte-order mark declares no encoding", 1);
@@ -374,7 +374,7 @@ void XmlLiteInput::Start() {
       Fail("The encoding declaration (" + name + ") contradicts the byte-order mark", 1);
       return;
     }
-  } else if (declared && (encoding_ == Encoding::Utf16LittleEndian || encoding_ == Encoding::Utf16BigEndian)) {
+  } else if (declared && (encoding_ == Encoding::kUtf16LittleEndian || encoding_ == Encoding::kUtf16BigEndian)) {
     // A byte-order mark decides; a declaration beside it names UTF-16 in the same byte order
     // or UTF-8 (which the mark overrides, as libxml2 reads it).
     const std::string name = Lower(decoded.substr(declared->first, declared->second - declared->first));
@@ -404,14 +404,14 @@ bool XmlLiteInput::Refill() {
 
 void XmlLiteInput::Decode(std::string_view raw, bool at_end) {
   switch (encoding_) {
-    case Encoding::Utf8:
+    case Encoding::kUtf8:
       CheckUtf8(raw, at_end);
       break;
-    case Encoding::Utf16LittleEndian:
-    case Encoding::Utf16BigEndian:
+    case Encoding::kUtf16LittleEndian:
+    case Encoding::kUtf16BigEndian:
       DecodeUtf16(raw, at_end);
       break;
-    case Encoding::CodePage: {
+    case Encoding::kCodePage: {
       // Each byte of an 8-bit code page is one character, so blocks decode on their own.
       if (raw.empty()) return;
       const int size = static_cast<int>(raw.size());
@@ -446,7 +446,7 @@ void XmlLiteInput::DecodeUtf16(std::string_view raw, bool at_end) {
   std::string bytes = std::move(carried_);
   carried_.clear();
   bytes.append(raw);
-  const bool big = encoding_ == Encoding::Utf16BigEndian;
+  const bool big = encoding_ == Encoding::kUtf16BigEndian;
   const auto unit_at = [&bytes, big](std::size_t at) {
     const unsigned a = static_cast<unsigned char>(bytes[at]);
     const unsigned b = static_cast<unsigned char>(bytes[at + 1]);

@@ -67,11 +67,11 @@ class EntityReferenceCheck {
   bool beyond_basic_plane() const { return beyond_basic_plane_; }
 
  private:
-  enum class State { Text, Markup, Comment, CData, Instruction };
+  enum class State { kText, kMarkup, kComment, kCData, kInstruction };
   void Take(char c);
   void StartReference();
 
-  State state_ = State::Text;
+  State state_ = State::kText;
   char quote_ = 0;
   char previous_ = 0;
   std::string recent_;
@@ -111,7 +111,7 @@ class XmlLiteInput {
   bool EndsWithMarkupClose() const { return last_significant_ == '>'; }
 
  private:
-  enum class Encoding { Utf8, Utf16LittleEndian, Utf16BigEndian, CodePage };
+  enum class Encoding { kUtf8, kUtf16LittleEndian, kUtf16BigEndian, kCodePage };
 
   void Start();
   bool Refill();
@@ -126,7 +126,7 @@ class XmlLiteInput {
   bool text_is_utf8_;
   bool started_ = false;
   bool source_ended_ = false;
-  Encoding encoding_ = Encoding::Utf8;
+  Encoding encoding_ = Encoding::kUtf8;
   unsigned code_page_ = 0;
   std::string carried_;   // raw bytes of a character split across reads
   std::string ready_;     // UTF-8 ready for the parser
