@@ -17,28 +17,23 @@
 #include "platform/path_join.h"
 #include "platform/run_lock.h"
 #include "run/identity_check.h"
+#include "run/recovery.h"
+#include "run/sending.h"
 #include "run/send_journal.h"
 #include "run/settings_values.h"
 #include "service/answer_judging.h"
 #include "service/invoice_submission.h"
 #include "service/login.h"
 #include "service/pdf_retrieval.h"
-#include "text/invoice_identity.h"
 #include "service/receiver_lookup.h"
 #include "service/request_texts.h"
 #include "service/session.h"
 #include "service/soap_errors.h"
+#include "text/invoice_identity.h"
 
 namespace dazizud {
 
 namespace {
-
-constexpr const char* kDoneCaption = "TAMAM";
-
-void ReleaseBar(Display& display) {
-  display.EnableBar();
-  display.SetBarCaption(kDoneCaption);
-}
 
 // Reads alicibilgileri.ini into the receiver's tax number and the invoice number, and
 // returns the lookup switch (vknvarmi), which lives only for this run. Without the file the
@@ -64,81 +59,6 @@ InvoiceToSubmit SubmissionOf(const SenderState& form) {
   return invoice;
 }
 
-// The run's record of the invoice it works on. Only the start of a submission must reach the
-// journal (it is what makes a lost answer recoverable); every later line is a help to the
-// next start and to a support person, and a run never fails for want of one.
-class InvoiceJournal {
- public:
-  InvoiceJournal(const WorkingFolder& folder, Clock& clock) : journal_(folder.Root()), clock_(clock) {}
-
-  void About(JournalSubject subject) { subject_ = std::move(subject); }
-  std::vector<JournalEntry> Entries() const { return journal_.Entries(); }
-
-  void Write(JournalEvent event, const std::string& code = {}, const std::string& note = {}) const {
-    JournalEntry entry;
-    entry.time = JournalTime(clock_.Now());
-    entry.event = event;
-    entry.subject = subject_;
-    entry.code = code;
-    entry.note = note;
-    journal_.Write(entry);
-  }
-
-  void TryWrite(JournalEvent event, const std::string& code = {}, const std::string& note = {}) const {
-    try {
-      Write(event, code, note);
-    } catch (const std::exception&) {
-      // Nothing to do: the next start reads the lines that did reach the disk.
-    }
-  }
-
- private:
-  SendJournal journal_;
-  Clock& clock_;
-  JournalSubject subject_;
-};
-
-// What the failure being handled says, for a journal line, and whether it was a stop request.
-struct FailureNote {
-  std::string words;  // its message; a failed exchange's without the endpoint and action
-  bool stop_requested = false;
-};
-
-// Call only while a std::exception is being handled.
-FailureNote NoteOfCurrentFailure() {
-  try {
-    throw;
-  } catch (const SoapHttpError& failure) {
-    return {failure.Summary(), failure.kind() == ExchangeFailureKind::kAborted};
-  } catch (const std::exception& failure) {
-    return {failure.what()};
-  }
-}
-
-InvoiceIdentity IdentityOf(const SenderState& form) { return {form.uuid, form.document_id}; }
-
-// The end of every run in which the integrator holds the invoice: the PDF stored under the
-// invoice number, its Base64 text through the hidden buffer into pdfdosyasi.txt, the PDF
-// opened (or, without a lookup, the point-of-sale system's own PDF tool started), and the
-// document deleted last, so that every failure before it leaves the document for the next
-// start, which finds the invoice again instead of submitting it.
-SendRunOutcome FinishSentInvoice(RunContext& run, const InvoiceJournal& journal, PdfContent pdf, bool lookup) {
-  SenderState& form = run.form;
-  Display& display = run.display;
-  SaveWholeFile(run.folder.PdfPath(form.invoice_number), pdf.bytes);
-  journal.TryWrite(JournalEvent::kPdfStored);
-  // A PDF may be hundreds of megabytes: its bytes go once stored, its text moves on.
-  std::string().swap(pdf.bytes);
-  display.StoreBufferText(std::move(pdf.base64));
-  WritePdfTextFile(run.folder.PdfTextFile(), display.BufferText());
-  ReleaseBar(display);
-  display.SetStatus(kSentStatus);
-  run.opener.Open(lookup ? run.folder.PdfPath(form.invoice_number) : run.folder.ExternalPdfTool());
-  DeleteSentDocument(form.document_path);
-  if (!IsRegularFile(form.document_path)) journal.TryWrite(JournalEvent::kDocumentDeleted);
-  return SendRunOutcome::kSent;
-}
-
 void ShowRejection(Display& display, const SubmissionResult& submission, const SenderState& form) {
   display.SetStatus(kRejectedStatus);
   display.SetErrorText(submission.error_text);
@@ -146,137 +66,6 @@ void ShowRejection(Display& display, const SubmissionResult& submission, const S
   display.AppendErrorLine(form.lookup_message);
   display.StopTimer1();
   ReleaseBar(display);
-}
-
-// What the steps after the login share.
-struct Sending {
-  RunContext& run;
-  Session& session;
-  const LoginVerdict& login;
-  const InvoiceJournal& journal;
-  bool lookup;  // the receiver file asked for the receiver lookup ("var")
-};
-
-// The look-up of the invoice at the integrator. A failed exchange proves nothing: it is an
-// answer that says nothing.
-PdfAnswer LookUp(const Sending& sending, std::string_view submission_day, const InvoiceIdentity& expected) {
-  try {
-    return RetrieveInvoicePdf(sending.session, sending.login.result, sending.run.form.invoice_number, expected,
-                              submission_day, PdfSearch::kAroundSubmission);
-  } catch (const std::exception&) {
-    PdfAnswer unanswered;
-    unanswered.detail = NoteOfCurrentFailure().words;
-    return unanswered;
-  }
-}
-
-// The line that says what a retrieval found instead of this invoice's PDF; empty for "not
-// found", which needs no words of its own.
-std::string FindingNote(const PdfAnswer& answer, const SenderState& form) {
-  switch (answer.finding) {
-    case PdfAnswer::Finding::kOtherInvoice:
-      return OtherInvoiceNote(answer.named_uuid, answer.named_id, form.uuid, form.document_id);
-    case PdfAnswer::Finding::kNotAPdf:
-      return kNotAPdfNote;
-    case PdfAnswer::Finding::kUnanswered:
-      return kLookupUnansweredNote;
-    case PdfAnswer::Finding::kFound:
-    case PdfAnswer::Finding::kNotFound:
-      break;
-  }
-  return {};
-}
-
-// The failure's own words for the catch-all's line.
-std::string FindingFailure(const PdfAnswer& answer) {
-  if (answer.finding == PdfAnswer::Finding::kOtherInvoice) {
-    return "The integrator's answer holds the PDF of another invoice (UUID=" + answer.named_uuid +
-           ", ID=" + answer.named_id + ")";
-  }
-  return answer.detail;
-}
-
-// Ends the run without this invoice's PDF: what was found instead, then what becomes of the
-// invoice, then (through the catch-all) the answer's own words. Nothing is stored or deleted.
-[[noreturn]] void EndWithoutThePdf(Display& display, const PdfAnswer& answer, const SenderState& form,
-                                   const std::string& fate) {
-  const std::string finding = FindingNote(answer, form);
-  if (!finding.empty()) display.AppendErrorLine(finding);
-  display.AppendErrorLine(fate);
-  throw AnswerError(FindingFailure(answer));
-}
-
-// After an answer that was lost or said nothing: the invoice looked up at the integrator and,
-// when it is there, finished as sent. nullopt when the look-up did not find it, so the caller
-// ends the run with the outcome open.
-std::optional<SendRunOutcome> FinishIfIntegratorHasIt(const Sending& sending, const std::string& submission_day,
-                                                      const char* how_found) {
-  RunContext& run = sending.run;
-  PdfAnswer answer = LookUp(sending, submission_day, IdentityOf(run.form));
-  if (answer.finding != PdfAnswer::Finding::kFound) {
-    const std::string finding = FindingNote(answer, run.form);
-    if (!finding.empty()) run.display.AppendErrorLine(finding);
-    return std::nullopt;
-  }
-  run.form.accepted = true;
-  sending.journal.TryWrite(JournalEvent::kRecovered, {}, how_found);
-  run.display.AppendErrorLine(kFoundAfterLostAnswerNote);
-  return FinishSentInvoice(run, sending.journal, std::move(answer.pdf), sending.lookup);
-}
-
-// A document whose number an invoice of another UUID with an open fate carried: the number is
-// looked up first. nullopt when the integrator said clearly it holds no invoice of that
-// number, so the document may go; the run finishes when the integrator holds this very UUID.
-std::optional<SendRunOutcome> ClearTheNumber(const Sending& sending, const std::vector<JournalEntry>& entries) {
-  RunContext& run = sending.run;
-  const std::optional<PastSubmission> other = OpenInvoiceWithSameId(entries, run.form.document_id, run.form.uuid);
-  if (!other) return std::nullopt;
-  PdfAnswer answer = LookUp(sending, other->submission_day, IdentityOf(run.form));
-  if (answer.finding == PdfAnswer::Finding::kNotFound) {
-    sending.journal.TryWrite(JournalEvent::kNotFound, {}, "the number, open under UUID " + other->subject.uuid);
-    return std::nullopt;
-  }
-  if (answer.finding == PdfAnswer::Finding::kFound && SameUuid(answer.named_uuid, run.form.uuid)) {
-    run.form.accepted = true;
-    sending.journal.TryWrite(JournalEvent::kRecovered, {}, "found by its number");
-    run.display.AppendErrorLine(kSentEarlierNote);
-    return FinishSentInvoice(run, sending.journal, std::move(answer.pdf), sending.lookup);
-  }
-  if (answer.finding == PdfAnswer::Finding::kFound) {
-    // The answer does not say whose PDF it is: it proves this invoice no more than the other.
-    answer.finding = PdfAnswer::Finding::kOtherInvoice;
-    answer.named_uuid.assign(1, '?');
-  }
-  EndWithoutThePdf(run.display, answer, run.form, SameNumberOpenNote(run.form.document_id, other->subject.uuid));
-}
-
-// What the journal knows of this document, before it could go out a second time. An invoice
-// it records as accepted, open or disputed is looked up first: found, the run finishes it as
-// sent. Open and clearly not found, nullopt: it never arrived and may be submitted. Anything
-// else ends the run with the document kept and nothing submitted.
-std::optional<SendRunOutcome> ResumeFromJournal(const Sending& sending, bool& follows_open) {
-  RunContext& run = sending.run;
-  using State = PastSubmission::State;
-  const std::vector<JournalEntry> entries = sending.journal.Entries();
-  const PastSubmission past = PastSubmissionOf(entries, run.form.uuid);
-  if (past.state == State::kNone || past.state == State::kRejected) return ClearTheNumber(sending, entries);
-
-  PdfAnswer answer = LookUp(sending, past.submission_day, IdentityOf(run.form));
-  if (answer.finding == PdfAnswer::Finding::kFound) {
-    run.form.accepted = true;
-    sending.journal.TryWrite(JournalEvent::kRecovered, {}, "found at the start of a run");
-    run.display.AppendErrorLine(kSentEarlierNote);
-    return FinishSentInvoice(run, sending.journal, std::move(answer.pdf), sending.lookup);
-  }
-  if (past.state == State::kUnknown && answer.finding == PdfAnswer::Finding::kNotFound) {
-    sending.journal.TryWrite(JournalEvent::kNotFound, {}, "looked up at the start of a run");
-    follows_open = true;
-    return std::nullopt;
-  }
-  const char* fate = past.state == State::kAccepted   ? kAcceptedWithoutPdfNote
-                     : past.state == State::kDisputed ? kDisputedNote
-                                                     : kOutcomeStillOpenNote;
-  EndWithoutThePdf(run.display, answer, run.form, fate);
 }
 
 // The receiver lookup. The raw answer is on disk before it is judged, for whoever looks into a
@@ -315,7 +104,7 @@ SendRunOutcome FetchPdfOfAcceptedInvoice(const Sending& sending, const std::stri
     run.display.AppendErrorLine(kAcceptedPdfPendingNote);
     throw AnswerError(FindingFailure(answer));
   }
-  return FinishSentInvoice(run, sending.journal, std::move(answer.pdf), sending.lookup);
+  return FinishSentInvoice(sending, std::move(answer.pdf));
 }
 
 // The submission, its start on disk in the journal before its first byte leaves, then the
@@ -470,19 +259,6 @@ void ShowFailure(Display& display, const std::string& message) {
 }
 
 }  // namespace
-
-std::string OtherInvoiceNote(const std::string& found_uuid, const std::string& found_id, const std::string& uuid,
-                             const std::string& id) {
-  return "Entegratör, aranan numarayla başka bir faturanın PDF dosyasını verdi (UUID=" + found_uuid + ", ID=" +
-         found_id + "); bu belge (UUID=" + uuid + ", ID=" + id +
-         ") ona ait değil. Hiçbir dosya kaydedilmedi, silinmedi ya da değiştirilmedi.";
-}
-
-std::string SameNumberOpenNote(const std::string& id, const std::string& other_uuid) {
-  return "Bu fatura numarasıyla (ID=" + id + ") daha önce başka bir fatura (UUID=" + other_uuid +
-         ") gönderilmiş ve sonucu kesinleşmemişti; entegratör o numarada fatura olmadığını açıkça "
-         "söylemeden bu belge gönderilmeyecek. Belge klasörde bekliyor.";
-}
 
 SendRunOutcome RunSend(RunContext& run) {
   run.display.StopStartTimer();
