@@ -16,6 +16,7 @@
 
 #include "base/errors.h"
 #include "platform/read_only_file.h"
+#include "platform/wide_text_win32.h"
 #include "xml/document_file.h"
 #include "xml/load_message.h"
 #include "xml/xml_errors.h"
@@ -32,11 +33,7 @@ constexpr GUID kXmlReaderInterface = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0
 
 std::string Utf8(const wchar_t* text, UINT length) {
   if (text == nullptr || length == 0) return {};
-  const int size = static_cast<int>(length);
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, size, utf8.data(), bytes, nullptr, nullptr);
-  return utf8;
+  return Utf8Text(std::wstring_view(text, length));
 }
 
 // XmlLite's failures are numbers; these are their words.
