@@ -97,10 +97,11 @@ SendRunOutcome FetchPdfOfAcceptedInvoice(const Sending& sending, const std::stri
     throw;
   }
   if (answer.finding != PdfAnswer::Finding::kFound) {
-    if (answer.finding == PdfAnswer::Finding::kNotFound) answer.finding = PdfAnswer::Finding::kUnanswered;
-    const std::string finding = FindingNote(answer, run.form);
-    // "Could not be looked up" says nothing here: the invoice is accepted, its PDF pending.
-    if (answer.finding != PdfAnswer::Finding::kUnanswered) run.display.AppendErrorLine(finding);
+    // Another invoice's PDF, or no PDF at all, is named; "not found" or "could not be looked
+    // up" say nothing here: the invoice is accepted and only its PDF is pending.
+    if (answer.finding == PdfAnswer::Finding::kOtherInvoice || answer.finding == PdfAnswer::Finding::kNotAPdf) {
+      run.display.AppendErrorLine(FindingNote(answer, run.form));
+    }
     run.display.AppendErrorLine(kAcceptedPdfPendingNote);
     throw AnswerError(FindingFailure(answer));
   }
