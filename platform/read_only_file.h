@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_stamp.h"
+
 namespace dazizud {
 
 class ReadOnlyFile {
@@ -23,6 +25,10 @@ class ReadOnlyFile {
 
   // The size the file had when it was opened.
   std::uint64_t Size() const { return size_; }
+
+  // The open file's stamp now. Raises InOutError "Cannot read file "<path>". <reason>" when
+  // the system cannot tell it.
+  FileStamp Stamp() const;
 
   // Fills buffer[0, size) unless the file ends first; returns the bytes read (0 at the end).
   // Raises InOutError "Cannot read file "<path>". <reason>" when reading fails.

@@ -40,6 +40,31 @@ ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)) {
 
 ReadOnlyFile::~ReadOnlyFile() = default;
 
+namespace {
+
+FileStamp StampOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+          static_cast<std::uint64_t>(status.st_size),
+          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+FileStamp ReadOnlyFile::Stamp() const {
+  struct stat status {};
+  if (::fstat(handle_->fd.get(), &status) != 0) {
+    const int code = errno;
+    throw FileReadFailure(path_, code);
+  }
+  return StampOf(status);
+}
+
+std::optional<FileStamp> StampOfFile(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return StampOf(status);
+}
+
 std::size_t ReadOnlyFile::Read(unsigned char* buffer, std::size_t size) {
   std::size_t filled = 0;
   while (filled < size) {

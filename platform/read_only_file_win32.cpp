@@ -41,6 +41,38 @@ ReadOnlyFile::ReadOnlyFile(std::string path) : path_(std::move(path)) {
 
 ReadOnlyFile::~ReadOnlyFile() = default;
 
+namespace {
+
+std::optional<FileStamp> StampOfHandle(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(file, &information)) return std::nullopt;
+  const auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+  return FileStamp{information.dwVolumeSerialNumber, join(information.nFileIndexHigh, information.nFileIndexLow),
+                   join(information.nFileSizeHigh, information.nFileSizeLow),
+                   static_cast<std::int64_t>(
+                       join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime))};
+}
+
+}  // namespace
+
+FileStamp ReadOnlyFile::Stamp() const {
+  const std::optional<FileStamp> stamp = StampOfHandle(handle_->file.get());
+  if (!stamp) {
+    const int code = static_cast<int>(GetLastError());
+    throw FileReadFailure(path_, code);
+  }
+  return *stamp;
+}
+
+std::optional<FileStamp> StampOfFile(const std::string& path) {
+  // Attributes only, sharing everything: taking the stamp never stands in anybody's way.
+  UniqueHandle file(CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return std::nullopt;
+  return StampOfHandle(file.get());
+}
+
 std::size_t ReadOnlyFile::Read(unsigned char* buffer, std::size_t size) {
   std::size_t filled = 0;
   while (filled < size) {

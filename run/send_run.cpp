@@ -24,6 +24,7 @@
 #include "service/answer_judging.h"
 #include "service/invoice_submission.h"
 #include "service/login.h"
+#include "platform/file_stamp.h"
 #include "service/pdf_retrieval.h"
 #include "service/receiver_lookup.h"
 #include "service/request_texts.h"
@@ -56,6 +57,7 @@ InvoiceToSubmit SubmissionOf(const SenderState& form) {
   invoice.sender_tax_number = form.sender_tax_number;
   invoice.sender_alias = form.sender_alias;
   invoice.document_path = form.document_path;
+  invoice.document_stamp = form.document_stamp;
   return invoice;
 }
 
@@ -187,6 +189,9 @@ bool PrepareDocument(RunContext& run) {
   CheckReceiverInvoiceNumber(form.invoice_number);
   // A link in the outbox to a file elsewhere is refused before that file is read.
   CheckDocumentInsideOutbox(run.folder, form.document_path);
+  // Taken before the read: a document written during the read, or after it, is not the one
+  // read and is never sent under these identifiers.
+  form.document_stamp = StampOfFile(form.document_path);
   ReadInvoiceIdentifiers(form.document_path, form.uuid, form.document_id);
   CheckDocumentIdentity(form.document_path, form.uuid, form.document_id);
   return true;

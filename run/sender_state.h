@@ -3,7 +3,10 @@
 // the status window's form gives it, where that differs.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/file_stamp.h"
 
 namespace dazizud {
 
@@ -21,6 +24,8 @@ struct SenderState {
   std::string document_path;  // Dosya: the outbox document being sent
   std::string uuid;           // UUID: the document's child 6
   std::string document_id;    // ID: the document's child 4, its own invoice number
+  // The document as it was when its identifiers were read: what is sent must be that file.
+  std::optional<FileStamp> document_stamp;
   std::string session_id;     // sessionid: from the login
   std::string receiver_alias;   // usermail: the receiver's alias from the lookup
   std::string receiver_unit;    // userunit

@@ -11,4 +11,22 @@ std::string PostRequest(Session& session, std::string_view action, const std::st
                                  .fresh_connection = fresh_connection});
 }
 
+std::string PostRequest(Session& session, std::string_view action, RequestBodySource& body) {
+  return session.transport.Post({.url = session.endpoint,
+                                 .action = std::string(action),
+                                 .body = {},
+                                 .body_source = &body,
+                                 .utf8_in_header = true,
+                                 .fresh_connection = true});
+}
+
+void PostRequest(Session& session, std::string_view action, const std::string& request_text, AnswerSink& answer) {
+  session.transport.Post({.url = session.endpoint,
+                          .action = std::string(action),
+                          .body = request_text,
+                          .utf8_in_header = true,
+                          .fresh_connection = false},
+                         answer);
+}
+
 }  // namespace dazizud

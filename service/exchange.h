@@ -17,4 +17,12 @@ namespace dazizud {
 std::string PostRequest(Session& session, std::string_view action, const std::string& request_text,
                         bool fresh_connection = false);
 
+// The same with a body made while it is sent, always on a connection of its own (such a body
+// cannot be sent a second time). Raises also what body raises.
+std::string PostRequest(Session& session, std::string_view action, RequestBodySource& body);
+
+// The same as the first with the answer handed to answer as it arrives. Raises also what
+// answer raises.
+void PostRequest(Session& session, std::string_view action, const std::string& request_text, AnswerSink& answer);
+
 }  // namespace dazizud

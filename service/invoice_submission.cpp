@@ -4,6 +4,7 @@
 #include "service/answer_judging.h"
 #include "service/exchange.h"
 #include "service/request_texts.h"
+#include "service/submission_body.h"
 #include "text/markers.h"
 #include "text/utf8.h"
 
@@ -22,11 +23,9 @@ std::string PostSubmission(Session& session, const InvoiceToSubmit& invoice,
   fields.receiver_alias = invoice.receiver_alias;
   fields.sender_tax_number = invoice.sender_tax_number;
   fields.sender_alias = invoice.sender_alias;
-  // The request text is the largest thing a run holds; it goes out of scope before the
-  // answer is decoded.
-  const std::string request = SendInvoiceRequestText(fields, invoice.document_path);
+  SubmissionBody body(fields, invoice.document_path, invoice.document_stamp);
   if (before_sending) before_sending();
-  return PostRequest(session, kSendInvoiceAction, request, /*fresh_connection=*/true);
+  return PostRequest(session, kSendInvoiceAction, body);
 }
 
 }  // namespace

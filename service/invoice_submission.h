@@ -3,7 +3,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/file_stamp.h"
 
 #include "service/session.h"
 
@@ -18,6 +21,9 @@ struct InvoiceToSubmit {
   std::string sender_tax_number;    // vergino
   std::string sender_alias;         // from_mail, without "urn:mail:"
   std::string document_path;        // Dosya: its bytes travel unchanged, as Base64
+  // The document's stamp when its identifiers were read: a document that is no longer the
+  // one read is not sent (service/submission_body.h). Not compared when absent.
+  std::optional<FileStamp> document_stamp;
 };
 
 struct SubmissionResult {
@@ -39,8 +45,11 @@ struct SubmissionResult {
 
 // Posts SendInvoiceRequest on a connection of its own, so a dying connection can never make
 // the invoice go out twice, and judges the answer with JudgeSubmissionAnswer: accepted only
-// on positive evidence. Raises what the transport raises, and FileOpenError / InOutError
-// when the document cannot be read (nothing is sent then).
+// on positive evidence. The document is read and encoded while the request leaves
+// (service/submission_body.h). Raises what the transport raises; FileOpenError or
+// DocumentChangedError when the document cannot be opened or is no longer the one whose
+// identifiers were read (nothing is sent then); InOutError or DocumentChangedError when it
+// cannot be read or changes while it leaves (the request then ends before it is complete).
 // before_sending runs once the request is ready, right before its first byte may leave (the
 // send journal records the start there); when it raises, nothing is sent and its failure
 // propagates.

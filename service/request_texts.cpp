@@ -81,6 +81,8 @@ void OpeningLines(std::string& out, std::string_view correlation_id, std::string
   Line(out, 8, "<" + std::string(operation) + R"( xmlns="http://tempuri.org/">)");
 }
 
+}  // namespace
+
 // The submission's lines before the Base64 content, ending with the open CONTENT tag.
 std::string SubmissionHead(const SubmissionFields& fields) {
   std::string out;
@@ -116,7 +118,6 @@ std::string SubmissionTail() {
   return out;
 }
 
-}  // namespace
 
 void CheckRequestValue(std::string_view where, std::string_view value) {
   const std::optional<char32_t> character = FirstNonXmlCharacter(value);

@@ -58,9 +58,15 @@ struct SubmissionFields {
   std::string sender_alias;  // without "urn:mail:", which the request adds
 };
 
-// The CONTENT element holds the document's bytes as Base64 with CR LF every 76 characters,
-// encoded straight into the one result string, which is sized once for the whole text: its
-// peak memory is the request text itself, about 1.37 times the document. Raises
+// The submission's text up to and including the open CONTENT tag, and from the close CONTENT
+// tag to the end: between them stand the document's bytes as Base64 with CR LF every 76
+// characters (text/base64.h). The run sends it made piece by piece while it leaves
+// (service/submission_body.h).
+std::string SubmissionHead(const SubmissionFields& fields);
+std::string SubmissionTail();
+
+// The whole submission text at once, the document encoded straight into the one result
+// string (about 1.37 times the document): the reference the streamed body is held to. Raises
 // FileOpenError or InOutError (service/document_base64.h) when the document cannot be read.
 std::string SendInvoiceRequestText(const SubmissionFields& fields, const std::string& document_path);
 

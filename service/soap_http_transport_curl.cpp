@@ -109,15 +109,15 @@ ConnectionTarget CurlTransport::TargetOf(const SoapRequest& request) const {
           ChooseProxy(proxy_setting_, scheme, host)};
 }
 
-std::string CurlTransport::Post(const SoapRequest& request) {
+void CurlTransport::Post(const SoapRequest& request, AnswerSink& answer) {
   const ConnectionTarget target = TargetOf(request);
   if (!kept_.MayServe(target)) Disconnect();
   exchange_ = Exchange(stall_timeout_);
   exchange_.failures = ExchangeFailures(request, target.proxy);
   if (stop_.Take()) throw exchange_.failures.Of(ExchangeFailureKind::kAborted);
 
-  std::string answer;
   exchange_.answer = &answer;
+  exchange_.body_source = request.body_source;
   error_buffer_[0] = '\0';
   if (!handle_) {
     handle_.reset(curl_easy_init());
@@ -133,7 +133,6 @@ std::string CurlTransport::Post(const SoapRequest& request) {
     Disconnect();
     throw exchange_.failures.Of(ExchangeFailureKind::kRefusedContentType, *exchange_.content_type);
   }
-  return answer;
 }
 
 void CurlTransport::PrepareHandle(const SoapRequest& request, const std::string& proxy, CurlSlist& headers) {
@@ -158,10 +157,19 @@ void CurlTransport::PrepareHandle(const SoapRequest& request, const std::string&
   set(CURLOPT_USERAGENT, kUserAgent);
   set(CURLOPT_HTTPHEADER, headers.get());
   set(CURLOPT_POST, 1L);
-  // The body is read from the caller's text in place; libcurl copies nothing.
-  // (Never null: libcurl would then read the body from standard input.)
-  set(CURLOPT_POSTFIELDS, request.body.empty() ? "" : request.body.data());
-  set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  if (request.body_source != nullptr) {
+    // Made while it leaves, through OnBodyRead, with its length declared beforehand (never
+    // chunked). There is no seek callback: libcurl cannot send such a body a second time.
+    set(CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
+    set(CURLOPT_READFUNCTION, &CurlTransport::OnBodyRead);
+    set(CURLOPT_READDATA, this);
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body_source->Size()));
+  } else {
+    // The body is read from the caller's text in place; libcurl copies nothing.
+    // (Never null: libcurl would then read the body through the read callback.)
+    set(CURLOPT_POSTFIELDS, request.body.empty() ? "" : request.body.data());
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  }
 
   // Always set, the empty text included: libcurl then reads no proxy variable of its own.
   set(CURLOPT_PROXY, proxy.c_str());
@@ -196,8 +204,9 @@ void CurlTransport::PrepareHandle(const SoapRequest& request, const std::string&
   set(CURLOPT_SSL_CTX_FUNCTION, &ConfigureTlsContext);
   set(CURLOPT_SSL_CTX_DATA, &tls_);
 
-  set(CURLOPT_FRESH_CONNECT, request.fresh_connection ? 1L : 0L);
-  set(CURLOPT_FORBID_REUSE, request.fresh_connection ? 1L : 0L);
+  const bool fresh = request.fresh_connection || request.body_source != nullptr;
+  set(CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
+  set(CURLOPT_FORBID_REUSE, fresh ? 1L : 0L);
   if (first_error != CURLE_OK) Fail(first_error);
 }
 
@@ -245,6 +254,15 @@ size_t CurlTransport::OnHeader(char* data, size_t size, size_t count, void* self
       return 0;
     }
     x.framing = verdict.framing;
+    // A length over the limit is refused by libcurl (CURLOPT_MAXFILESIZE) before any body.
+    if (x.framing.content_length && *x.framing.content_length <= t.max_response_bytes_) {
+      try {
+        x.answer->Expect(*x.framing.content_length);
+      } catch (...) {
+        x.raised = std::current_exception();
+        return 0;
+      }
+    }
     return length;
   }
   const size_t colon = line.find(':');
@@ -253,13 +271,6 @@ size_t CurlTransport::OnHeader(char* data, size_t size, size_t count, void* self
   x.fields.emplace_back(std::string(TrimBlanks(name)), std::string(TrimBlanks(line.substr(colon + 1))));
   if (EqualsIgnoringAsciiCase(name, "Content-Type")) {
     x.content_type = std::string(TrimBlanks(line.substr(colon + 1)));
-  } else if (EqualsIgnoringAsciiCase(name, "Content-Length")) {
-    // Room for the whole body at once: growing the answer step by step would hold the old
-    // and the new storage together at every step, up to twice a large answer.
-    const std::string_view value = TrimBlanks(line.substr(colon + 1));
-    std::uint64_t declared = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), declared);
-    if (error == std::errc() && declared <= t.max_response_bytes_) x.answer->reserve(x.answer->size() + declared);
   }
   return length;
 }
@@ -273,9 +284,26 @@ size_t CurlTransport::OnBody(char* data, size_t size, size_t count, void* self) 
                                     CURLE_FILESIZE_EXCEEDED));
     return 0;
   }
-  x.answer->append(data, length);
+  try {
+    x.answer->Take(std::string_view(data, length));
+  } catch (...) {
+    // No exception may cross libcurl; it is raised again once the transfer has ended.
+    x.raised = std::current_exception();
+    return 0;
+  }
   x.body_bytes += length;
   return length;
+}
+
+size_t CurlTransport::OnBodyRead(char* buffer, size_t size, size_t count, void* self) {
+  auto& t = *static_cast<CurlTransport*>(self);
+  Exchange& x = t.exchange_;
+  try {
+    return x.body_source->Read(buffer, size * count);
+  } catch (...) {
+    x.raised = std::current_exception();
+    return CURL_READFUNC_ABORT;
+  }
 }
 
 int CurlTransport::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
@@ -304,6 +332,7 @@ void CurlTransport::Fail(CURLcode code) {
   // After any failure the next exchange starts on a new connection.
   Disconnect();
   const Exchange& x = exchange_;
+  if (x.raised) std::rethrow_exception(x.raised);
   if (x.failure) throw *x.failure;
   if (code == CURLE_ABORTED_BY_CALLBACK && stop_.Take()) throw x.failures.Of(ExchangeFailureKind::kAborted);
   // libcurl refuses a Content-Length that is no number itself, the only line after a status

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,8 +28,10 @@ class CurlTransport : public SoapTransport {
   CurlTransport(const CurlTransport&) = delete;
   CurlTransport& operator=(const CurlTransport&) = delete;
 
-  // Posts the body as it is (UTF-8 bytes) from the caller's text, which libcurl reads in place.
-  std::string Post(const SoapRequest& request) override;
+  // Posts the body as it is (UTF-8 bytes): from the caller's text, which libcurl reads in
+  // place, or from its source piece by piece as libcurl sends it.
+  using SoapTransport::Post;
+  void Post(const SoapRequest& request, AnswerSink& answer) override;
   void Abort() override { stop_.Set(); }
 
  private:
@@ -36,7 +39,9 @@ class CurlTransport : public SoapTransport {
   struct Exchange {
     explicit Exchange(long stall_timeout) : watch(stall_timeout) {}
     ExchangeFailures failures;
-    std::string* answer = nullptr;
+    AnswerSink* answer = nullptr;
+    RequestBodySource* body_source = nullptr;  // of a body made while it is sent
+    std::exception_ptr raised;  // what the answer's sink or the body's source raised
     std::uint64_t body_bytes = 0;
     int status = 0;
     std::string reason;
@@ -54,6 +59,7 @@ class CurlTransport : public SoapTransport {
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self);
   static size_t OnBody(char* data, size_t size, size_t count, void* self);
+  static size_t OnBodyRead(char* buffer, size_t size, size_t count, void* self);
   static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
   // The server and the way to it of request's URL; raises kInvalidUrl for a URL that is no

@@ -79,6 +79,23 @@ HINTERNET OpenSession(const ProxyDecision& decision) {
   return OpenSystemSession();
 }
 
+// A body held whole by the caller, given out as it stands.
+class TextBodySource : public RequestBodySource {
+ public:
+  explicit TextBodySource(std::string_view text) : rest_(text), size_(text.size()) {}
+  std::uint64_t Size() const override { return size_; }
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    const std::size_t part = std::min(capacity, rest_.size());
+    std::copy_n(rest_.data(), part, buffer);
+    rest_.remove_prefix(part);
+    return part;
+  }
+
+ private:
+  std::string_view rest_;
+  std::uint64_t size_;
+};
+
 // A header's value as text, or nullopt when the answer has none.
 std::optional<std::string> QueryText(HINTERNET request, DWORD what) {
   DWORD bytes = 0;
@@ -103,7 +120,8 @@ class WinHttpTransport : public SoapTransport {
   WinHttpTransport(const WinHttpTransport&) = delete;
   WinHttpTransport& operator=(const WinHttpTransport&) = delete;
 
-  std::string Post(const SoapRequest& request) override;
+  using SoapTransport::Post;
+  void Post(const SoapRequest& request, AnswerSink& answer) override;
   // Sets a flag that the exchange looks at between its steps (before the request, after the
   // headers, between body pieces and reads): a blocked WinHTTP call cannot be interrupted
   // from another thread everywhere (not under wine), so it ends at its time-out at the latest,
@@ -125,8 +143,12 @@ class WinHttpTransport : public SoapTransport {
   Endpoint Crack(const SoapRequest& request) const;
   void CheckAbort();
   HINTERNET OpenRequest(const SoapRequest& request);
-  void SendRequest(HINTERNET request, std::string_view body, StallWatch& watch);
-  void ReceiveAnswer(HINTERNET request, std::string& answer, StallWatch& watch);
+  void SendRequest(HINTERNET request, RequestBodySource& body, StallWatch& watch);
+  void ReceiveAnswer(HINTERNET request, AnswerSink& answer, StallWatch& watch);
+  // Runs a step that calls the request's source or the answer's sink: what they raise
+  // propagates as it was raised, after every connection was closed.
+  template <typename Step>
+  void ClosingOnFailure(Step step);
   // Fails the exchange with the time-out code when the watch says it stalled.
   void FailOnStall(bool stalled);
   // Fails a call that waited for the server: a time-out is a stall, whatever the phase.
@@ -179,7 +201,7 @@ WinHttpTransport::Endpoint WinHttpTransport::Crack(const SoapRequest& request) c
   return endpoint;
 }
 
-std::string WinHttpTransport::Post(const SoapRequest& request) {
+void WinHttpTransport::Post(const SoapRequest& request, AnswerSink& answer) {
   Endpoint endpoint = Crack(request);
   if (!kept_.MayServe(endpoint.target)) Disconnect();
   endpoint_ = std::move(endpoint);
@@ -193,19 +215,31 @@ std::string WinHttpTransport::Post(const SoapRequest& request) {
   CheckAbort();
   HINTERNET handle = OpenRequest(request);
   StallWatch watch(settings_.stall_timeout);
-  SendRequest(handle, request.body, watch);
-  std::string answer;
-  ReceiveAnswer(handle, answer, watch);
+  TextBodySource text_body(request.body);
+  RequestBodySource& body = request.body_source != nullptr ? *request.body_source : text_body;
+  ClosingOnFailure([&] { SendRequest(handle, body, watch); });
+  ClosingOnFailure([&] { ReceiveAnswer(handle, answer, watch); });
   request_.reset();
   own_connection_.reset();
   own_session_.reset();  // the fresh connection is closed with its session
-  return answer;
+}
+
+template <typename Step>
+void WinHttpTransport::ClosingOnFailure(Step step) {
+  try {
+    step();
+  } catch (const SoapHttpError&) {
+    throw;  // closed already
+  } catch (...) {
+    Disconnect();
+    throw;
+  }
 }
 
 HINTERNET WinHttpTransport::OpenRequest(const SoapRequest& soap_request) {
   request_.reset();
   HINTERNET connection = nullptr;
-  if (soap_request.fresh_connection) {
+  if (soap_request.fresh_connection || soap_request.body_source != nullptr) {
     // A session of its own: WinHTTP keeps connections per session, so this request gets a
     // new connection, never offered to another request and closed with the session, and the
     // stack cannot silently send it a second time on a kept connection that died.
@@ -288,11 +322,15 @@ HINTERNET WinHttpTransport::OpenRequest(const SoapRequest& soap_request) {
   return request;
 }
 
-void WinHttpTransport::SendRequest(HINTERNET request, std::string_view body, StallWatch& watch) {
+void WinHttpTransport::SendRequest(HINTERNET request, RequestBodySource& body, StallWatch& watch) {
   // The headers alone first, with the body's length declared. Connecting and the handshake
   // are the connect time-out's; the stall watch starts with the request's first bytes.
+  const std::uint64_t body_size = body.Size();
+  if (body_size > 0xFFFFFFFEu) {
+    Fail(ExchangeFailureKind::kSizeLimit, "The request is larger than 4 GB", ERROR_FILE_TOO_LARGE);
+  }
   if (!WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
-                          static_cast<DWORD>(body.size()), 0)) {
+                          static_cast<DWORD>(body_size), 0)) {
     Fail(GetLastError());
   }
   DWORD head_bytes = 0;
@@ -306,17 +344,27 @@ void WinHttpTransport::SendRequest(HINTERNET request, std::string_view body, Sta
     // Fail closes the connection: the body never leaves.
     if (verdict != 0) Fail(ExchangeFailureKind::kTls, winhttp::ErrorText(verdict), verdict);
   }
-  size_t sent = 0;
-  while (sent < body.size()) {
-    const DWORD piece = static_cast<DWORD>(std::min(kPieceBytes, body.size() - sent));
+  std::uint64_t sent = 0;
+  char piece[kPieceBytes];
+  while (sent < body_size) {
     CheckAbort();
-    DWORD written = 0;
-    if (!WinHttpWriteData(request, body.data() + sent, piece, &written)) FailWaiting(GetLastError());
-    if (written == 0) {
-      Fail(ExchangeFailureKind::kConnection, "Invalid HTTP Request: Length is 0", ERROR_WINHTTP_INTERNAL_ERROR);
+    const std::size_t made = body.Read(piece, static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, body_size - sent)));
+    if (made == 0) {
+      Fail(ExchangeFailureKind::kConnection, "The request body ended before its declared length",
+           ERROR_WINHTTP_INTERNAL_ERROR);
     }
-    sent += written;
-    FailOnStall(watch.Moved(written));
+    for (std::size_t offset = 0; offset < made;) {
+      DWORD written = 0;
+      if (!WinHttpWriteData(request, piece + offset, static_cast<DWORD>(made - offset), &written)) {
+        FailWaiting(GetLastError());
+      }
+      if (written == 0) {
+        Fail(ExchangeFailureKind::kConnection, "Invalid HTTP Request: Length is 0", ERROR_WINHTTP_INTERNAL_ERROR);
+      }
+      offset += written;
+      sent += written;
+      FailOnStall(watch.Moved(written));
+    }
   }
   // Blocks until the whole header is in: its time-out (WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
   // the stall time-out) bounds a header trickled too slowly.
@@ -336,7 +384,7 @@ void WinHttpTransport::SendRequest(HINTERNET request, std::string_view body, Sta
   FailOnStall(watch.Moved(header_bytes));
 }
 
-void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& answer, StallWatch& watch) {
+void WinHttpTransport::ReceiveAnswer(HINTERNET request, AnswerSink& answer, StallWatch& watch) {
   DWORD status = 0;
   DWORD size = sizeof status;
   if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
@@ -361,10 +409,9 @@ void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& answer, Sta
   };
   if (declared) {
     if (*declared > settings_.max_response_bytes) fail_too_large();
-    // Room for the whole body at once, read into in place: growing the answer step by step
-    // would hold the old and the new storage together, up to twice a large answer.
-    answer.reserve(answer.size() + *declared);
+    answer.Expect(*declared);
   }
+  std::string piece;
   std::uint64_t received = 0;
   // A failed read of a chunked body that is neither a time-out nor a broken connection is its
   // framing (Windows calls it an invalid response, wine "insufficient buffer").
@@ -382,12 +429,12 @@ void WinHttpTransport::ReceiveAnswer(HINTERNET request, std::string& answer, Sta
     if (available == 0) break;
     if (declared) available = static_cast<DWORD>(std::min<std::uint64_t>(available, *declared - received));
     if (received + available > settings_.max_response_bytes) fail_too_large();
-    const size_t before = answer.size();
-    answer.resize(before + available);
+    // What the stack holds now, at most a piece: read straight into the sink's hands.
+    available = std::min<DWORD>(available, kPieceBytes);
+    piece.resize(available);
     DWORD read = 0;
-    const bool ok = WinHttpReadData(request, answer.data() + before, available, &read);
-    answer.resize(before + (ok ? read : 0));
-    if (!ok) fail_reading(GetLastError());
+    if (!WinHttpReadData(request, piece.data(), available, &read)) fail_reading(GetLastError());
+    answer.Take(std::string_view(piece.data(), read));
     received += read;
     FailOnStall(watch.Moved(read));
   }
