@@ -1,8 +1,8 @@
 // Peak memory of taking in a large PDF answer: the PDF retrieval over the real transport
 // against a loopback server that streams a GetInvoiceRequest answer of about 200 MB, then
-// what the send run does with it (the PDF stored, its Base64 text through the hidden buffer
-// into pdfdosyasi.txt). The process's peak resident size during those steps, above the idle
-// process, against the answer's size. The goal is at most 2.5 x the answer.
+// what the send run does with it (the PDF and its Base64 text written into their temporaries
+// as the answer arrives, then put in place). The process's peak resident size during those
+// steps, above the idle process. The goal is at most 16 MiB, whatever the answer's size.
 //
 // The server is a forked child that generates the answer as it sends it, so nothing of it is
 // counted in the measured process.
@@ -18,8 +18,6 @@
 #include <fstream>
 #include <string>
 
-#include "files/output_files.h"
-#include "run/text_display.h"
 #include "service/pdf_retrieval.h"
 #include "service/soap_http_transport.h"
 #include "tests/support/fake_environment.h"
@@ -93,7 +91,6 @@ int main(int argc, char** argv) {
   dazizud::testing::CountingGuids guids;
   dazizud::Session session{*transport, clock, guids,
                            "http://127.0.0.1:" + std::to_string(port) + "/DAzizudEDM/DAzizudEDM.svc", "bench"};
-  dazizud::TextDisplay display;
 
   // Resets the peak resident size to the current one (Linux 4.0 and later).
   { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -101,12 +98,16 @@ int main(int argc, char** argv) {
   std::size_t answer_bytes = 0;
   {
     // What the send run does after an accepted submission.
-    dazizud::PdfContent pdf = dazizud::RetrieveInvoicePdf(session, "session", "PDF2024000000001", {}).pdf;
-    answer_bytes = std::string(kOpen).size() + pdf.base64.size() + std::string(kClose).size();
-    dazizud::SaveWholeFile(dir.File("Faturalar/PDF2024000000001.pdf"), pdf.bytes);
-    std::string().swap(pdf.bytes);
-    display.StoreBufferText(std::move(pdf.base64));
-    dazizud::WritePdfTextFile(dir.File("pdfdosyasi.txt"), display.BufferText());
+    dazizud::RetrievedPdf retrieved = dazizud::RetrieveInvoicePdf(
+        session, "session", "PDF2024000000001", {},
+        {dir.File("Faturalar/PDF2024000000001.pdf"), dir.File("pdfdosyasi.txt")});
+    if (retrieved.finding != dazizud::PdfAnswer::Finding::kFound) {
+      std::fprintf(stderr, "no PDF: %s\n", retrieved.detail.c_str());
+      return 1;
+    }
+    retrieved.pdf.CommitPdf();
+    retrieved.pdf.CommitText();
+    answer_bytes = std::string(kOpen).size() + base64_chars + std::string(kClose).size();
   }
   const long peak_kib = StatusKib("VmHWM");
   transport.reset();
@@ -115,7 +116,6 @@ int main(int argc, char** argv) {
   const double above = static_cast<double>(peak_kib - idle_kib) * 1024.0;
   std::printf("answer %.1f MB; resident when idle %.1f MB, peak while taking it in %.1f MB\n",
               static_cast<double>(answer_bytes) / 1e6, idle_kib * 1024.0 / 1e6, peak_kib * 1024.0 / 1e6);
-  std::printf("above idle: %.1f MB = %.2f x the answer (goal: at most 2.5 x)\n", above / 1e6,
-              above / static_cast<double>(answer_bytes));
-  return above <= 2.5 * static_cast<double>(answer_bytes) ? 0 : 1;
+  std::printf("above idle: %.1f MiB (goal: at most 16 MiB whatever the answer's size)\n", above / 1048576.0);
+  return above <= 16.0 * 1048576.0 ? 0 : 1;
 }

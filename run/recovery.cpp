@@ -14,12 +14,12 @@ namespace {
 
 // The look-up of the invoice at the integrator. A failed exchange proves nothing: it is an
 // answer that says nothing.
-PdfAnswer LookUp(const Sending& sending, std::string_view submission_day, const InvoiceIdentity& expected) {
+RetrievedPdf LookUp(const Sending& sending, std::string_view submission_day, const InvoiceIdentity& expected) {
   try {
     return RetrieveInvoicePdf(sending.session, sending.login.result, sending.run.form.invoice_number, expected,
-                              submission_day, PdfSearch::kAroundSubmission);
+                              PdfTargetsOf(sending.run), submission_day, PdfSearch::kAroundSubmission);
   } catch (const std::exception&) {
-    PdfAnswer unanswered;
+    RetrievedPdf unanswered;
     unanswered.detail = NoteOfCurrentFailure().words;
     return unanswered;
   }
@@ -69,7 +69,7 @@ std::string FindingFailure(const PdfAnswer& answer) {
 std::optional<SendRunOutcome> FinishIfIntegratorHasIt(const Sending& sending, const std::string& submission_day,
                                                       const char* how_found) {
   RunContext& run = sending.run;
-  PdfAnswer answer = LookUp(sending, submission_day, IdentityOf(run.form));
+  RetrievedPdf answer = LookUp(sending, submission_day, IdentityOf(run.form));
   if (answer.finding != PdfAnswer::Finding::kFound) {
     const std::string finding = FindingNote(answer, run.form);
     if (!finding.empty()) run.display.AppendErrorLine(finding);
@@ -90,7 +90,7 @@ std::optional<SendRunOutcome> ClearTheNumber(const Sending& sending, const std::
   RunContext& run = sending.run;
   const std::optional<PastSubmission> other = OpenInvoiceWithSameId(entries, run.form.document_id, run.form.uuid);
   if (!other) return std::nullopt;
-  PdfAnswer answer = LookUp(sending, other->submission_day, IdentityOf(run.form));
+  RetrievedPdf answer = LookUp(sending, other->submission_day, IdentityOf(run.form));
   if (answer.finding == PdfAnswer::Finding::kNotFound) {
     sending.journal.TryWrite(JournalEvent::kNotFound, {}, "the number, open under UUID " + other->subject.uuid);
     return std::nullopt;
@@ -122,7 +122,7 @@ std::optional<SendRunOutcome> ResumeFromJournal(const Sending& sending, bool& fo
   const PastSubmission past = PastSubmissionOf(entries, run.form.uuid);
   if (past.state == State::kNone || past.state == State::kRejected) return ClearTheNumber(sending, entries);
 
-  PdfAnswer answer = LookUp(sending, past.submission_day, IdentityOf(run.form));
+  RetrievedPdf answer = LookUp(sending, past.submission_day, IdentityOf(run.form));
   if (answer.finding == PdfAnswer::Finding::kFound) {
     run.form.accepted = true;
     sending.journal.TryWrite(JournalEvent::kRecovered, {}, "found at the start of a run");

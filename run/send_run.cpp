@@ -90,10 +90,10 @@ void LookUpReceiver(RunContext& run, Session& session) {
 // journal's acceptance keeps the next start from submitting it again.
 SendRunOutcome FetchPdfOfAcceptedInvoice(const Sending& sending, const std::string& submission_day) {
   RunContext& run = sending.run;
-  PdfAnswer answer;
+  RetrievedPdf answer;
   try {
     answer = RetrieveInvoicePdf(sending.session, sending.login.result, run.form.invoice_number, IdentityOf(run.form),
-                                submission_day, PdfSearch::kSinceSubmission);
+                                PdfTargetsOf(run), submission_day, PdfSearch::kSinceSubmission);
   } catch (const std::exception&) {
     run.display.AppendErrorLine(kAcceptedPdfPendingNote);
     throw;

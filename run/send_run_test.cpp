@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/base64.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,7 +86,11 @@ TEST_F(SendRunTest, AcceptedWithLookupStoresAndOpensThePdf) {
   EXPECT_EQ(form_.document_id, kNumber);
   EXPECT_EQ(form_.receiver_alias, testing::kReceiverPkAlias);
   EXPECT_EQ(opener_.opened, std::vector<std::string>{folder_.PdfPath(kNumber)});
-  EXPECT_EQ(dir_.Read("pdfdosyasi.txt"), display_.BufferText() + "\r\n");
+  // The PDF's Base64 text as the answer held it, then CR LF.
+  const std::string text = dir_.Read("pdfdosyasi.txt");
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  EXPECT_EQ(DecodeBase64Lenient(text), dir_.Read("Faturalar/" + std::string(kNumber) + ".pdf"));
   EXPECT_FALSE(dir_.Exists("GonderilecekDAzizudlar/fatura.xml"));
   EXPECT_EQ(standin_.AcceptedInvoices().count(kUuid), 1u);
 }

@@ -29,17 +29,20 @@ FailureNote NoteOfCurrentFailure() {
 
 InvoiceIdentity IdentityOf(const SenderState& form) { return {form.uuid, form.document_id}; }
 
-SendRunOutcome FinishSentInvoice(const Sending& sending, PdfContent pdf) {
+PdfTargets PdfTargetsOf(const RunContext& run) {
+  return {run.folder.PdfPath(run.form.invoice_number), run.folder.PdfTextFile()};
+}
+
+SendRunOutcome FinishSentInvoice(const Sending& sending, StagedPdf pdf) {
   RunContext& run = sending.run;
   const InvoiceJournal& journal = sending.journal;
   SenderState& form = run.form;
   Display& display = run.display;
-  SaveWholeFile(run.folder.PdfPath(form.invoice_number), pdf.bytes);
+  // Both files were written while the answer arrived; they take their places now, the PDF
+  // first.
+  pdf.CommitPdf();
   journal.TryWrite(JournalEvent::kPdfStored);
-  // A PDF may be hundreds of megabytes: its bytes go once stored, its text moves on.
-  std::string().swap(pdf.bytes);
-  display.StoreBufferText(std::move(pdf.base64));
-  WritePdfTextFile(run.folder.PdfTextFile(), display.BufferText());
+  pdf.CommitText();
   ReleaseBar(display);
   display.SetStatus(kSentStatus);
   run.opener.Open(sending.lookup ? run.folder.PdfPath(form.invoice_number) : run.folder.ExternalPdfTool());

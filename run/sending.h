@@ -12,6 +12,8 @@
 #include "run/send_run.h"
 #include "service/login.h"
 #include "service/pdf_answer.h"
+#include "service/pdf_retrieval.h"
+#include "service/staged_pdf.h"
 #include "service/session.h"
 
 namespace dazizud {
@@ -70,14 +72,19 @@ FailureNote NoteOfCurrentFailure();
 
 InvoiceIdentity IdentityOf(const SenderState& form);
 
+// Where this run's PDF and its Base64 text go: the PDF folder under the receiver file's
+// invoice number, and pdfdosyasi.txt.
+PdfTargets PdfTargetsOf(const RunContext& run);
+
 // The bottom bar enabled with the caption "TAMAM": where every run ends.
 void ReleaseBar(Display& display);
 
-// The end of every run in which the integrator holds the invoice: the PDF stored under the
-// invoice number, its Base64 text through the hidden buffer into pdfdosyasi.txt, the PDF
+// The end of every run in which the integrator holds the invoice: the PDF, staged while its
+// answer arrived, put in place under the invoice number, then its Base64 text as
+// pdfdosyasi.txt, the PDF
 // opened (or, without a lookup, the point-of-sale system's own PDF tool started), and the
 // document deleted last, so that every failure before it leaves the document for the next
 // start, which finds the invoice again instead of submitting it.
-SendRunOutcome FinishSentInvoice(const Sending& sending, PdfContent pdf);
+SendRunOutcome FinishSentInvoice(const Sending& sending, StagedPdf pdf);
 
 }  // namespace dazizud

@@ -176,6 +176,35 @@ TEST(TrimControlAndSpace, TrimsEveryCodeUpToTheSpace) {
 // "%PDF-1.4\n" and "%PDF-" in Base64.
 constexpr const char* kPdfBase64 = "JVBERi0xLjQK";
 
+// The answer's bytes fed in pieces as a transport hands them over: every cut point when
+// piece is 0 (two pieces), else pieces of that size.
+struct Judged {
+  PdfAnswer answer;
+  PdfContent content;
+};
+
+Judged JudgeCut(std::string_view answer, const InvoiceIdentity& expected, std::size_t cut) {
+  Judged judged;
+  PdfAnswerReader reader(expected, judged.content);
+  reader.Take(answer.substr(0, cut));
+  reader.Take(answer.substr(cut));
+  judged.answer = reader.Finish();
+  return judged;
+}
+
+Judged JudgeInPieces(std::string_view answer, const InvoiceIdentity& expected, std::size_t piece) {
+  Judged judged;
+  PdfAnswerReader reader(expected, judged.content);
+  for (std::size_t at = 0; at < answer.size(); at += piece) reader.Take(answer.substr(at, piece));
+  judged.answer = reader.Finish();
+  return judged;
+}
+
+PdfAnswer Judge(std::string_view answer, const InvoiceIdentity& expected) {
+  PdfContent ignored;
+  return JudgePdfAnswer(answer, expected, ignored);
+}
+
 std::string PdfAnswerFor(const std::string& invoice_attributes, const std::string& content) {
   return Envelope("<GetInvoiceResponse xmlns=\"http://tempuri.org/\"><INVOICE TRXID=\"0\"" + invoice_attributes +
                   " xmlns=\"\"><HEADER/>" + std::string(kPdfContentOpenMarker) + content +
@@ -221,32 +250,70 @@ TEST(JudgePdfAnswer, FindsThePdfOnlyWhenTheAnswerIsAboutThisInvoice) {
       {"content of another type",
        "<CONTENT a:contentType=\"text/plain\" xmlns:a=\"http://www.w3.org/2005/05/xmlmime\">QUJD</CONTENT>",
        Finding::kUnanswered, ""},
+      {"content with letters outside ASCII", open + "JVBE\xC5\x9FRi0xLjQK</CONTENT>", Finding::kFound,
+       "JVBE\xC5\x9FRi0xLjQK"},
+      {"a byte that is no UTF-8 after the content", open + kPdfBase64 + "</CONTENT>\xFF", Finding::kUnanswered, ""},
+      {"a character cut at the end", open + kPdfBase64 + "</CONTENT>\xC5", Finding::kUnanswered, ""},
+      {"a marker cut short before the real one", open.substr(0, 40) + open + kPdfBase64 + "</CONTENT" + "</CONTENT>",
+       Finding::kFound, std::string(kPdfBase64) + "</CONTENT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PdfAnswer judged = JudgePdfAnswer(std::string(c.answer), expected);
+    PdfContent content;
+    const PdfAnswer judged = JudgePdfAnswer(c.answer, expected, content);
     EXPECT_EQ(judged.finding, c.finding);
     if (c.finding == Finding::kFound) {
-      EXPECT_EQ(judged.pdf.base64, c.base64);
-      EXPECT_EQ(judged.pdf.bytes.rfind("%PDF-", 0), 0u);
+      EXPECT_EQ(content.base64, c.base64);
+      EXPECT_EQ(content.bytes, DecodeBase64Lenient(c.base64));
+      EXPECT_EQ(content.bytes.rfind("%PDF-", 0), 0u);
+    }
+    // However the transport cuts the answer, the verdict and the content are the same.
+    for (std::size_t cut = 0; cut <= c.answer.size(); ++cut) {
+      const Judged in_two = JudgeCut(c.answer, expected, cut);
+      ASSERT_EQ(in_two.answer.finding, judged.finding) << "cut at " << cut;
+      ASSERT_EQ(in_two.answer.detail, judged.detail) << "cut at " << cut;
+      if (c.finding == Finding::kFound) {
+        ASSERT_EQ(in_two.content.base64, content.base64) << "cut at " << cut;
+        ASSERT_EQ(in_two.content.bytes, content.bytes) << "cut at " << cut;
+      }
+    }
+    for (std::size_t piece : {1, 3, 10, 64}) {
+      const Judged in_pieces = JudgeInPieces(c.answer, expected, piece);
+      ASSERT_EQ(in_pieces.answer.finding, judged.finding) << "pieces of " << piece;
+      if (c.finding == Finding::kFound) {
+        ASSERT_EQ(in_pieces.content.base64, content.base64) << "pieces of " << piece;
+      }
     }
   }
 }
 
+TEST(PdfAnswerReader, HoldsOnlyABoundedHeadBeforeTheContent) {
+  const InvoiceIdentity expected{"7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B", "EXO2024000000001"};
+  PdfContent content;
+  PdfAnswerReader reader(expected, content);
+  const std::string filler(1 << 20, ' ');
+  for (std::size_t sent = 0; sent <= kMaxBytesBeforePdf; sent += filler.size()) reader.Take(filler);
+  reader.Take(std::string(kPdfContentOpenMarker) + kPdfBase64 + "</CONTENT>");
+  const PdfAnswer judged = reader.Finish();
+  EXPECT_EQ(judged.finding, PdfAnswer::Finding::kUnanswered);
+  EXPECT_EQ(judged.detail, "The integrator's answer holds more than 4 MiB before its PDF");
+  EXPECT_TRUE(content.bytes.empty());
+}
+
 TEST(JudgePdfAnswer, SaysWhatWasFoundInstead) {
   const InvoiceIdentity expected{"7E57AB1E-0C0D-4E5F-9A0B-1C2D3E4F5A6B", "EXO2024000000001"};
-  const PdfAnswer other = JudgePdfAnswer(
-      PdfAnswerFor(" UUID=\"B0B0B0B0-0C0D-4E5F-9A0B-1C2D3E4F5A6B\" ID=\"EXO2024000000009\"", kPdfBase64), expected);
+  const PdfAnswer other =
+      Judge(PdfAnswerFor(" UUID=\"B0B0B0B0-0C0D-4E5F-9A0B-1C2D3E4F5A6B\" ID=\"EXO2024000000009\"", kPdfBase64), expected);
   EXPECT_EQ(other.named_uuid, "B0B0B0B0-0C0D-4E5F-9A0B-1C2D3E4F5A6B");
   EXPECT_EQ(other.named_id, "EXO2024000000009");
-  EXPECT_EQ(JudgePdfAnswer(std::string(kPdfContentOpenMarker) + "QUJDREVG</CONTENT>", expected).detail,
+  EXPECT_EQ(Judge(std::string(kPdfContentOpenMarker) + "QUJDREVG</CONTENT>", expected).detail,
             "The content of the integrator's answer is no PDF: it starts with 41 42 43 44 45 46, not with \"%PDF-\"");
-  EXPECT_EQ(JudgePdfAnswer(Fault("kisa", RequestFault("10011", "Aktif Session bulunamadi")), expected).detail,
+  EXPECT_EQ(Judge(Fault("kisa", RequestFault("10011", "Aktif Session bulunamadi")), expected).detail,
             "The integrator's answer holds no PDF: Aktif Session bulunamadi");
-  EXPECT_EQ(JudgePdfAnswer(Fault("Fatura bulunamadi", ""), expected).detail,
+  EXPECT_EQ(Judge(Fault("Fatura bulunamadi", ""), expected).detail,
             "The integrator's answer holds no PDF: Fatura bulunamadi");
-  EXPECT_EQ(JudgePdfAnswer("", expected).detail, "The integrator's answer holds no PDF");
-  EXPECT_EQ(JudgePdfAnswer(std::string(kPdfContentOpenMarker) + "</CONTENT>", expected).detail,
+  EXPECT_EQ(Judge("", expected).detail, "The integrator's answer holds no PDF");
+  EXPECT_EQ(Judge(std::string(kPdfContentOpenMarker) + "</CONTENT>", expected).detail,
             "The PDF in the integrator's answer is empty");
 }
 

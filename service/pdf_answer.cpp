@@ -1,7 +1,9 @@
 #include "service/pdf_answer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "service/answer_judging.h"
 #include "text/base64.h"
@@ -93,44 +95,142 @@ PdfAnswer WithoutContent(std::string_view answer) {
 
 }  // namespace
 
-PdfAnswer JudgePdfAnswer(std::string&& answer_text, const InvoiceIdentity& expected) {
-  const std::size_t open = answer_text.find(kPdfContentOpenMarker);
-  if (open == std::string::npos) return WithoutContent(answer_text);
+PdfAnswerReader::PdfAnswerReader(InvoiceIdentity expected, PdfContentOutput& output)
+    : expected_(std::move(expected)), output_(output) {}
 
-  PdfAnswer judged;
-  const std::string_view tag = InvoiceTagBefore(answer_text, open);
-  judged.named_uuid = TrimXmlSpace(AttributeOf(tag, "UUID").value_or(""));
-  judged.named_id = TrimXmlSpace(AttributeOf(tag, "ID").value_or(""));
-  const bool other_uuid = !judged.named_uuid.empty() && !expected.uuid.empty() && !SameUuid(judged.named_uuid, expected.uuid);
+void PdfAnswerReader::Take(std::string_view bytes) {
+  const std::string_view text = utf8_.Feed(bytes);
+  switch (phase_) {
+    case Phase::kHead:
+      TakeHead(text);
+      break;
+    case Phase::kContent:
+      TakeContent(text);
+      break;
+    case Phase::kAfterContent:
+    case Phase::kOtherInvoice:
+    case Phase::kHeadTooLong:
+      break;  // only its UTF-8 still counts
+  }
+}
+
+void PdfAnswerReader::TakeHead(std::string_view text) {
+  // The marker may straddle the pieces: the search starts where a new one could begin.
+  const std::size_t from = head_.size() < kPdfContentOpenMarker.size() ? 0 : head_.size() - kPdfContentOpenMarker.size() + 1;
+  head_.append(text);
+  const std::size_t open = head_.find(kPdfContentOpenMarker, from);
+  if (open == std::string::npos) {
+    if (head_.size() > kMaxBytesBeforePdf) {
+      phase_ = Phase::kHeadTooLong;
+      std::string().swap(head_);
+    }
+    return;
+  }
+  const std::string_view tag = InvoiceTagBefore(head_, open);
+  judged_.named_uuid = TrimXmlSpace(AttributeOf(tag, "UUID").value_or(""));
+  judged_.named_id = TrimXmlSpace(AttributeOf(tag, "ID").value_or(""));
+  const bool other_uuid =
+      !judged_.named_uuid.empty() && !expected_.uuid.empty() && !SameUuid(judged_.named_uuid, expected_.uuid);
   const bool other_id =
-      !judged.named_id.empty() && !expected.id.empty() && !SameInvoiceNumber(judged.named_id, expected.id);
+      !judged_.named_id.empty() && !expected_.id.empty() && !SameInvoiceNumber(judged_.named_id, expected_.id);
   if (other_uuid || other_id) {
-    judged.finding = PdfAnswer::Finding::kOtherInvoice;
-    return judged;
+    phase_ = Phase::kOtherInvoice;
+    return;
   }
+  phase_ = Phase::kContent;
+  const std::string rest = head_.substr(open + kPdfContentOpenMarker.size());
+  std::string().swap(head_);
+  TakeContent(rest);
+}
 
-  // The Base64 text is cut out of the answer's own storage.
-  answer_text.erase(0, open + kPdfContentOpenMarker.size());
-  const std::size_t close = answer_text.find(kPdfContentCloseMarker);
-  answer_text.resize(close == std::string::npos ? 0 : close);
-  // Characters outside ASCII are skipped by the decoder whether they are UTF-8 or Windows-1254
-  // bytes, so the content decodes the same without the code-page round.
-  std::string bytes = DecodeBase64Lenient(answer_text);
-  if (bytes.empty()) {
-    judged.finding = PdfAnswer::Finding::kNotAPdf;
-    judged.detail = "The PDF in the integrator's answer is empty";
-    return judged;
+// The close marker is found however the pieces cut it: bytes that may begin it are carried
+// to the next piece, never given on before it is known that they do not.
+void PdfAnswerReader::TakeContent(std::string_view text) {
+  if (!carry_.empty()) {
+    if (text.size() < kPdfContentCloseMarker.size()) {
+      const std::string joined = carry_ + std::string(text);
+      carry_.clear();
+      ScanContent(joined);
+      return;
+    }
+    // A marker that begins in the carried bytes ends within the piece's first bytes.
+    const std::string joint = carry_ + std::string(text.substr(0, kPdfContentCloseMarker.size() - 1));
+    if (const std::size_t close = joint.find(kPdfContentCloseMarker); close != std::string::npos) {
+      Emit(std::string_view(joint).substr(0, close));
+      carry_.clear();
+      phase_ = Phase::kAfterContent;
+      return;
+    }
+    Emit(carry_);
+    carry_.clear();
   }
-  if (std::string_view(bytes).substr(0, kPdfMagic.size()) != kPdfMagic) {
-    judged.finding = PdfAnswer::Finding::kNotAPdf;
-    judged.detail = "The content of the integrator's answer is no PDF: it starts with " + FirstBytes(bytes) +
-                    ", not with \"%PDF-\"";
-    return judged;
+  ScanContent(text);
+}
+
+void PdfAnswerReader::ScanContent(std::string_view text) {
+  if (const std::size_t close = text.find(kPdfContentCloseMarker); close != std::string_view::npos) {
+    Emit(text.substr(0, close));
+    phase_ = Phase::kAfterContent;
+    return;
   }
-  judged.finding = PdfAnswer::Finding::kFound;
-  judged.pdf.bytes = std::move(bytes);
-  judged.pdf.base64 = std::move(answer_text);
-  return judged;
+  std::size_t cut = text.size() - std::min(text.size(), kPdfContentCloseMarker.size() - 1);
+  // Whole characters only: the output may turn them into another encoding.
+  while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  Emit(text.substr(0, cut));
+  carry_.assign(text.substr(cut));
+}
+
+void PdfAnswerReader::Emit(std::string_view text) {
+  if (text.empty()) return;
+  output_.TakeText(text);
+  // Characters outside ASCII are skipped by the decoder whether they are UTF-8 or
+  // Windows-1254 bytes, so the content decodes the same without the code-page round.
+  decoded_.clear();
+  decoder_.Decode(text, decoded_);
+  if (decoded_.empty()) return;
+  if (first_bytes_.size() < 8) first_bytes_.append(decoded_.substr(0, 8 - first_bytes_.size()));
+  content_bytes_ += decoded_.size();
+  output_.TakeBytes(decoded_);
+}
+
+PdfAnswer PdfAnswerReader::Finish() {
+  // An answer that is not UTF-8 throughout counts as the empty text: it holds nothing.
+  if (!utf8_.EndsValid()) return WithoutContent("");
+  switch (phase_) {
+    case Phase::kHead:
+      return WithoutContent(head_);
+    case Phase::kHeadTooLong: {
+      PdfAnswer judged;
+      judged.detail = "The integrator's answer holds more than " + std::to_string(kMaxBytesBeforePdf >> 20) +
+                      " MiB before its PDF";
+      return judged;
+    }
+    case Phase::kOtherInvoice:
+      judged_.finding = PdfAnswer::Finding::kOtherInvoice;
+      return judged_;
+    case Phase::kContent:  // no close marker: the content is empty
+    case Phase::kAfterContent:
+      break;
+  }
+  if (phase_ == Phase::kContent || content_bytes_ == 0) {
+    judged_.finding = PdfAnswer::Finding::kNotAPdf;
+    judged_.detail = "The PDF in the integrator's answer is empty";
+    return judged_;
+  }
+  if (std::string_view(first_bytes_).substr(0, kPdfMagic.size()) != kPdfMagic) {
+    judged_.finding = PdfAnswer::Finding::kNotAPdf;
+    judged_.detail = "The content of the integrator's answer is no PDF: it starts with " + FirstBytes(first_bytes_) +
+                     ", not with \"%PDF-\"";
+    return judged_;
+  }
+  judged_.finding = PdfAnswer::Finding::kFound;
+  return judged_;
+}
+
+PdfAnswer JudgePdfAnswer(std::string_view answer_bytes, const InvoiceIdentity& expected, PdfContentOutput& output) {
+  PdfAnswerReader reader(expected, output);
+  reader.Take(answer_bytes);
+  return reader.Finish();
 }
 
 }  // namespace dazizud

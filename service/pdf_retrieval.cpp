@@ -6,12 +6,12 @@
 #include "service/request_texts.h"
 #include "text/calendar_day.h"
 #include "text/transaction_id.h"
-#include "text/utf8.h"
 
 namespace dazizud {
 
-PdfAnswer RetrieveInvoicePdf(Session& session, const std::string& login_result, const std::string& invoice_number,
-                             const InvoiceIdentity& expected, std::string_view submission_day, PdfSearch search) {
+RetrievedPdf RetrieveInvoicePdf(Session& session, const std::string& login_result, const std::string& invoice_number,
+                                const InvoiceIdentity& expected, const PdfTargets& targets,
+                                std::string_view submission_day, PdfSearch search) {
   // One reading of the clock, so the stamp and the search day never straddle midnight.
   const LocalTime now = session.clock.Now();
   const std::string today = SearchDay(now);
@@ -24,11 +24,18 @@ PdfAnswer RetrieveInvoicePdf(Session& session, const std::string& login_result, 
     first_day = DaysAfter(first_day, -1);
     last_day = DaysAfter(last_day, 1);
   }
-  std::string answer = TakeUtf8Strict(PostRequest(
-      session, kGetInvoiceAction,
-      GetInvoiceRequestText(login_result, NewTransactionId(session.guids), ActionDate(now), first_day, last_day,
-                            invoice_number)));
-  return JudgePdfAnswer(std::move(answer), expected);
+  RetrievedPdf retrieved;
+  retrieved.pdf = StagedPdf(targets.pdf_path, targets.text_path);
+  PdfAnswerReader answer(expected, retrieved.pdf);
+  PostRequest(session, kGetInvoiceAction,
+              GetInvoiceRequestText(login_result, NewTransactionId(session.guids), ActionDate(now), first_day, last_day,
+                                    invoice_number),
+              answer);
+  static_cast<PdfAnswer&>(retrieved) = answer.Finish();
+  // Only this invoice's PDF is kept for the run to store; anything else goes with its
+  // temporaries now.
+  if (retrieved.finding != PdfAnswer::Finding::kFound) retrieved.pdf = StagedPdf();
+  return retrieved;
 }
 
 }  // namespace dazizud

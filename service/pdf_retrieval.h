@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "service/pdf_answer.h"
+#include "service/staged_pdf.h"
 #include "service/session.h"
 
 namespace dazizud {
@@ -21,12 +22,26 @@ enum class PdfSearch {
   kAroundSubmission,
 };
 
+// Where a found PDF goes: the PDF file and the file of its Base64 text.
+struct PdfTargets {
+  std::string pdf_path;
+  std::string text_path;
+};
+
+// A retrieval's finding and, when it is kFound, the PDF and its text staged for their
+// targets, ready to be committed.
+struct RetrievedPdf : PdfAnswer {
+  StagedPdf pdf;
+};
+
 // Posts GetInvoiceRequest for invoice_number with login_result as the session id and judges
-// the answer (decoded as UTF-8) against expected (service/pdf_answer.h). submission_day
-// ("yyyy-mm-dd") is the local day the invoice was submitted; empty means today. Raises what
-// the transport raises; every answer that arrived is judged, none raises.
-PdfAnswer RetrieveInvoicePdf(Session& session, const std::string& login_result, const std::string& invoice_number,
-                             const InvoiceIdentity& expected, std::string_view submission_day = {},
-                             PdfSearch search = PdfSearch::kSinceSubmission);
+// the answer as it arrives against expected (service/pdf_answer.h), its content written into
+// the targets' temporaries on the way. submission_day ("yyyy-mm-dd") is the local day the
+// invoice was submitted; empty means today. Raises what the transport raises; every answer
+// that arrived is judged, none raises (a file that could not be written raises when it is
+// committed).
+RetrievedPdf RetrieveInvoicePdf(Session& session, const std::string& login_result, const std::string& invoice_number,
+                                const InvoiceIdentity& expected, const PdfTargets& targets,
+                                std::string_view submission_day = {}, PdfSearch search = PdfSearch::kSinceSubmission);
 
 }  // namespace dazizud

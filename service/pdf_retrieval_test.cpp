@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,17 +27,44 @@ struct AcceptedRun : StandinRun {
     EXPECT_TRUE(SubmitInvoice(session, PrepareInvoice(kUuid, kInvoiceNumber, login_result)).accepted);
   }
   std::string login_result;
+  // Where a found PDF and its text go.
+  PdfTargets Targets() const { return {dir.File("Faturalar/pdf.pdf"), dir.File("pdfdosyasi.txt")}; }
+  // The names of the files in the working folder and the PDF folder, temporaries included.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const char* folder : {"", "Faturalar"}) {
+      for (const auto& entry : std::filesystem::directory_iterator(dir.File(folder))) {
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+      }
+    }
+    return names;
+  }
 };
 
 TEST(RetrieveInvoicePdf, FetchesThePdfOfTheInvoiceNumber) {
   AcceptedRun r;
 
-  const PdfAnswer answer = RetrieveInvoicePdf(r.session, r.login_result, kInvoiceNumber, {kUuid, kInvoiceNumber});
+  const std::vector<std::string> before = r.Files();
+  RetrievedPdf answer = RetrieveInvoicePdf(r.session, r.login_result, kInvoiceNumber, {kUuid, kInvoiceNumber}, r.Targets());
 
   ASSERT_EQ(answer.finding, PdfAnswer::Finding::kFound) << answer.detail;
-  const PdfContent& pdf = answer.pdf;
-  EXPECT_EQ(pdf.bytes.rfind("%PDF-", 0), 0u);
-  EXPECT_EQ(DecodeBase64Lenient(pdf.base64), pdf.bytes);
+  // Written while the answer arrived, in place only once committed.
+  EXPECT_FALSE(r.dir.Exists("Faturalar/pdf.pdf"));
+  EXPECT_FALSE(r.dir.Exists("pdfdosyasi.txt"));
+  answer.pdf.CommitPdf();
+  answer.pdf.CommitText();
+  const std::string pdf = r.dir.Read("Faturalar/pdf.pdf");
+  const std::string text = r.dir.Read("pdfdosyasi.txt");
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  EXPECT_EQ(DecodeBase64Lenient(text), pdf);
+  std::vector<std::string> after = before;
+  after.insert(after.end(), {"pdfdosyasi.txt", "pdf.pdf"});
+  std::vector<std::string> now = r.Files();
+  std::sort(after.begin(), after.end());
+  std::sort(now.begin(), now.end());
+  EXPECT_EQ(now, after) << "no temporary stays behind";
 
   const testing::LoggedRequest request = r.standin.Requests().back();
   EXPECT_NE(request.raw.find("SOAPAction: \"GetInvoiceRequest\"\r\n"), std::string::npos);
@@ -88,8 +117,8 @@ TEST(RetrieveInvoicePdf, TheSearchWindowCoversTheSubmissionDay) {
                  (c.search == kAround ? " around" : " since"));
     AcceptedRun r;  // accepted on the stand-in's day, 10 March 2021
     r.clock.now = c.now;
-    const PdfAnswer answer =
-        RetrieveInvoicePdf(r.session, r.login_result, kInvoiceNumber, {kUuid, kInvoiceNumber}, c.submission_day, c.search);
+    const RetrievedPdf answer = RetrieveInvoicePdf(r.session, r.login_result, kInvoiceNumber, {kUuid, kInvoiceNumber},
+                                                   r.Targets(), c.submission_day, c.search);
     EXPECT_EQ(answer.finding, c.found ? PdfAnswer::Finding::kFound : PdfAnswer::Finding::kNotFound) << answer.detail;
     const std::string body = r.standin.Requests().back().body;
     EXPECT_NE(body.find(std::string("<CR_START_DATE>") + c.start + "T00:00:00+03:00</CR_START_DATE>"), std::string::npos);
@@ -119,8 +148,16 @@ TEST(RetrieveInvoicePdf, JudgesEveryAnswerAgainstTheInvoiceAskedAbout) {
     SCOPED_TRACE(c.name);
     AcceptedRun r;
     if (*c.fault != '\0') r.standin.SetFault("GetInvoiceRequest", c.fault);
-    const PdfAnswer answer = RetrieveInvoicePdf(r.session, r.login_result, c.number, {c.uuid, c.number});
-    EXPECT_EQ(answer.finding, c.finding) << answer.detail;
+    const std::vector<std::string> before = r.Files();
+    {
+      const RetrievedPdf answer = RetrieveInvoicePdf(r.session, r.login_result, c.number, {c.uuid, c.number}, r.Targets());
+      EXPECT_EQ(answer.finding, c.finding) << answer.detail;
+      // Anything but this invoice's PDF leaves no file, not even a temporary.
+      if (c.finding != Finding::kFound) {
+        EXPECT_EQ(r.Files(), before);
+      }
+    }
+    EXPECT_EQ(r.Files(), before) << "an uncommitted PDF leaves nothing behind";
   }
 }
 

@@ -91,27 +91,31 @@ void AppendBase64Lines(const unsigned char* bytes, std::size_t count, std::strin
   EncodeFromLineStart(bytes, count, out.data() + start);
 }
 
-std::string DecodeBase64Lenient(std::string_view text) {
+void Base64LenientDecoder::Decode(std::string_view text, std::string& out) {
   // At most three bytes per four characters; written through a pointer and cut to size once.
-  std::string bytes(text.size() / 4 * 3, '\0');
-  char* out = bytes.data();
-  std::array<std::int8_t, 4> group{};
-  std::size_t filled = 0;
+  const std::size_t start = out.size();
+  out.resize(start + (filled_ + text.size()) / 4 * 3);
+  char* next = out.data() + start;
   for (char c : text) {
     const std::int8_t value = kValues[static_cast<unsigned char>(c)];
     if (value == kSkip) continue;
-    group[filled++] = value;
-    if (filled < 4) continue;
-    filled = 0;
+    group_[filled_++] = value;
+    if (filled_ < 4) continue;
+    filled_ = 0;
     std::uint32_t bits = 0;
-    for (std::int8_t v : group) bits = (bits << 6) | static_cast<std::uint32_t>(v == kPad ? 0 : v);
-    *out++ = static_cast<char>(bits >> 16);
-    if (group[2] == kPad) continue;
-    *out++ = static_cast<char>((bits >> 8) & 0xFF);
-    if (group[3] == kPad) continue;
-    *out++ = static_cast<char>(bits & 0xFF);
+    for (std::int8_t v : group_) bits = (bits << 6) | static_cast<std::uint32_t>(v == kPad ? 0 : v);
+    *next++ = static_cast<char>(bits >> 16);
+    if (group_[2] == kPad) continue;
+    *next++ = static_cast<char>((bits >> 8) & 0xFF);
+    if (group_[3] == kPad) continue;
+    *next++ = static_cast<char>(bits & 0xFF);
   }
-  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+  out.resize(static_cast<std::size_t>(next - out.data()));
+}
+
+std::string DecodeBase64Lenient(std::string_view text) {
+  std::string bytes;
+  Base64LenientDecoder().Decode(text, bytes);
   return bytes;
 }
 

@@ -26,6 +26,18 @@ inline constexpr std::size_t kBase64LineBytes = 57;
 // characters).
 void AppendBase64Lines(const unsigned char* bytes, std::size_t count, std::string& out);
 
+// The lenient decoder below over a text that arrives in pieces: the same bytes as
+// DecodeBase64Lenient of the pieces joined, a group cut by a piece's end completed by the next.
+class Base64LenientDecoder {
+ public:
+  // Appends what text completes to out.
+  void Decode(std::string_view text, std::string& out);
+
+ private:
+  std::int8_t group_[4] = {};
+  std::size_t filled_ = 0;
+};
+
 // The lenient decoder of the PDF answer. Every character other than a letter, a digit, "+",
 // "/" or "=" is skipped wherever it stands. Each group of four remaining characters gives
 // three bytes, or one when its third character is "=", or two when only its fourth is; "="

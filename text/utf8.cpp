@@ -42,7 +42,41 @@ std::size_t SequenceLength(std::string_view bytes, std::size_t pos) {
   return length;
 }
 
+// The length a sequence that starts with lead must have; 0 for a byte that starts none.
+std::size_t LengthFromLead(std::uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
 }  // namespace
+
+std::string_view Utf8StreamCheck::Feed(std::string_view piece) {
+  if (!valid_) return {};
+  std::string_view text = piece;
+  if (!kept_.empty()) {
+    joined_.assign(kept_).append(piece);
+    kept_.clear();
+    text = joined_;
+  }
+  // A character the piece's end cut: its lead stands among the last three bytes and asks for
+  // more bytes than follow it.
+  std::size_t cut = text.size();
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const std::uint8_t byte = Byte(text, text.size() - back);
+    if (IsContinuation(byte)) continue;
+    if (LengthFromLead(byte) > back) cut = text.size() - back;
+    break;
+  }
+  if (!IsValidUtf8(text.substr(0, cut))) {
+    valid_ = false;
+    return {};
+  }
+  kept_.assign(text.substr(cut));
+  return text.substr(0, cut);
+}
 
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t pos = 0;

@@ -19,6 +19,23 @@ std::string DecodeUtf8Strict(std::string_view bytes);
 // an answer of hundreds of megabytes is never held twice.
 std::string TakeUtf8Strict(std::string&& bytes);
 
+// Judges UTF-8 that arrives in pieces as IsValidUtf8 judges the pieces joined.
+class Utf8StreamCheck {
+ public:
+  // Checks the next piece and returns the whole characters it completes, valid until the
+  // next call: a character cut by the piece's end is kept back and given with the next piece.
+  // Returns nothing once any sequence was invalid.
+  std::string_view Feed(std::string_view piece);
+  // Everything so far was valid and ended on a whole character.
+  bool EndsValid() const { return valid_ && kept_.empty(); }
+  bool valid() const { return valid_; }
+
+ private:
+  std::string kept_;    // the start of a character cut by the last piece's end
+  std::string joined_;  // kept_ and the piece after it
+  bool valid_ = true;
+};
+
 // Appends the UTF-8 form of a code point (at most U+10FFFF; the caller keeps surrogates out).
 void AppendUtf8(char32_t code_point, std::string& out);
 

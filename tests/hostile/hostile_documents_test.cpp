@@ -117,7 +117,8 @@ TEST(HostileAnswer, NestedOneHundredThousandDeepIsRefusedByEveryJudge) {
   EXPECT_EQ(FaultString(submission), "");
 
   const std::string retrieval = kEnvelope + "<GetInvoiceResponse>" + deep + "</GetInvoiceResponse></s:Body></s:Envelope>";
-  EXPECT_EQ(JudgePdfAnswer(std::string(retrieval), {}).finding, PdfAnswer::Finding::kUnanswered);
+  PdfContent content;
+  EXPECT_EQ(JudgePdfAnswer(retrieval, {}, content).finding, PdfAnswer::Finding::kUnanswered);
 }
 
 TEST(HostileAnswer, DocumentTypeDeclarationsAreRefusedInAnswers) {
