@@ -49,7 +49,7 @@ if(DAZIZUD_BUILD_TESTS)
   # Each case starts stand-ins of its own, so the cases may run side by side.
   dazizud_win_test(soap_http_transport_test
     SOURCES service/soap_http_transport_test.cpp service/soap_http_transport_winhttp_test.cpp
-            service/certificate_trust_test.cpp service/answer_framing_test.cpp
+            service/certificate_trust_test.cpp service/answer_framing_test.cpp service/streamed_request_test.cpp
     LIBRARIES dazizud_service dazizud_win_test_support)
 
   include(cmake/windows/EndToEnd.cmake)

@@ -38,6 +38,7 @@ const PlatformFacts& ThisPlatform() {
       .skips_an_interim_answer = true,
       .sees_a_chunked_answer_cut_short = true,
       .sees_an_orderly_close_inside_the_body = true,
+      .holds_a_document_it_reads = false,
   };
   return facts;
 }

@@ -49,6 +49,10 @@ struct PlatformFacts {
   // A connection the stand-in closes in order inside a body of declared length ends the
   // exchange as an answer cut short; wine's WinHTTP notices only at the stall time-out.
   bool sees_an_orderly_close_inside_the_body;
+  // The system keeps others from writing, cutting or replacing a file while the sender reads
+  // it (Windows: the document is opened with read sharing only); Linux cannot, so a change is
+  // detected instead.
+  bool holds_a_document_it_reads;
 };
 const PlatformFacts& ThisPlatform();
 

@@ -36,6 +36,7 @@ const PlatformFacts& ThisPlatform() {
       .skips_an_interim_answer = !ConnectionsArePooledPerProcess(),
       .sees_a_chunked_answer_cut_short = !ConnectionsArePooledPerProcess(),
       .sees_an_orderly_close_inside_the_body = !ConnectionsArePooledPerProcess(),
+      .holds_a_document_it_reads = true,
   };
   return facts;
 }
