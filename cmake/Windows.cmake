@@ -50,7 +50,7 @@ if(DAZIZUD_BUILD_TESTS)
   dazizud_win_test(soap_http_transport_test
     SOURCES service/soap_http_transport_test.cpp service/soap_http_transport_winhttp_test.cpp
             service/certificate_trust_test.cpp service/answer_framing_test.cpp service/streamed_request_test.cpp
-    LIBRARIES dazizud_service dazizud_win_test_support)
+    LIBRARIES dazizud_service dazizud_win_test_support dazizud_unit_test_support)
 
   include(cmake/windows/EndToEnd.cmake)
 endif()

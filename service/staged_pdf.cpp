@@ -5,6 +5,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/code_page.h"
+#include "text/utf8.h"
 
 namespace dazizud {
 
@@ -71,8 +72,14 @@ StagedPdf::StagedPdf(StagedPdf&&) noexcept = default;
 StagedPdf& StagedPdf::operator=(StagedPdf&&) noexcept = default;
 
 void StagedPdf::TakeText(std::string_view base64_text) {
-  // Whole characters arrive, so each piece converts on its own.
-  if (files_) files_->text.Add(EncodeSystemCodePage(base64_text));
+  if (!files_) return;
+  // Base64 is ASCII, the same bytes in every code page; anything else arrives in whole
+  // characters, so each piece converts on its own.
+  if (IsAscii(base64_text)) {
+    files_->text.Add(base64_text);
+  } else {
+    files_->text.Add(EncodeSystemCodePage(base64_text));
+  }
 }
 
 void StagedPdf::TakeBytes(std::string_view pdf_bytes) {

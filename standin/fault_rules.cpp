@@ -83,6 +83,12 @@ bool ApplyItem(const std::string& item, FaultRule* rule) {
     rule->oversize_chunked = name == "oversize-chunked";
     return true;
   }
+  if (name == "pdf-size") {
+    uint64_t size = 0;
+    if (!ToNumber(value, &size)) return false;
+    rule->pdf_size = size;
+    return true;
+  }
   if (name == "body-cut") {
     uint64_t size = 0;
     if (!ToNumber(value, &size)) return false;

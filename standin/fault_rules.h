@@ -34,6 +34,8 @@
 //                              invoice's UUID (a fresh one) and the searched number
 //   not-pdf                    GetInvoiceRequest answers a found invoice with content that is
 //                              Base64 of bytes that are no PDF
+//   pdf-size=<bytes>           GetInvoiceRequest pads the PDF with a comment after its end to
+//                              that many bytes (a PDF with large images, for benchmarks)
 //   once                       the rule applies to the next matching request only
 // The operation runs for every item except fault and fault-no-code, which replace it, and
 // close-before-answer, which keeps it from running.
@@ -78,6 +80,7 @@ struct FaultRule {
   int acceptance_day_offset = 0;
   bool other_invoice = false;
   bool not_pdf = false;
+  std::optional<uint64_t> pdf_size;  // GetInvoiceRequest pads the PDF to this many bytes
   bool once = false;
 };
 

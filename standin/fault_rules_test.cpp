@@ -47,6 +47,8 @@ TEST(FaultRulesTest, ParsesEveryItem) {
   EXPECT_EQ(rule.acceptance_day_offset, -1);
   EXPECT_TRUE(rule.other_invoice);
   EXPECT_TRUE(rule.not_pdf);
+  ASSERT_TRUE(ParseFaultText("pdf-size=209715200", &rule, &error)) << error;
+  EXPECT_EQ(rule.pdf_size, 209715200u);
 
   for (const char* bad : {"delay=x", "status=abc", "status=42", "clock=2021-3-10", "fault=", "stal", "oversize=-1", "header-padding=x",
                           "stall=-1", "stall=", "trickle=0", "trickle-body=0", "trickle", "pdf-ready-after=-5", "accept-then-close=1",

@@ -248,6 +248,7 @@ class Connection {
       conditions.acceptance_day_offset = rule.acceptance_day_offset;
       conditions.other_invoice = rule.other_invoice;
       conditions.not_pdf = rule.not_pdf;
+      conditions.pdf_size = rule.pdf_size.value_or(0);
       answer = service_.Handle(reading.request, conditions);
     }
     if (rule.accept_then_close) {

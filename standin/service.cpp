@@ -499,6 +499,10 @@ HttpAnswer Service::GetInvoice(const Call& call, const Conditions& conditions) {
     pdfs_[Upper(found.invoice.uuid)] = pdf;
   }
   if (conditions.not_pdf) pdf = "Bu bir PDF dosyası değil.\n";
+  if (pdf.size() + 2 < conditions.pdf_size) {
+    pdf += "\n%";
+    pdf.append(conditions.pdf_size - pdf.size(), 'x');
+  }
   // The PDF of the invoice found, named as another invoice of the same number.
   if (conditions.other_invoice) found.invoice.uuid = NewGuid();
   const Invoice& inv = found.invoice;

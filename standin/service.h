@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,9 @@ struct Conditions {
   int acceptance_day_offset = 0;  // SendInvoiceRequest dates the acceptance so many days later
   bool other_invoice = false;     // GetInvoiceRequest names a fresh UUID for the invoice it found
   bool not_pdf = false;           // GetInvoiceRequest sends bytes that are no PDF as the content
+  // GetInvoiceRequest pads the PDF with a comment after its end to at least this many bytes
+  // (a PDF with large embedded images, for measuring how a client takes it in).
+  std::uint64_t pdf_size = 0;
 };
 
 // Operation name from a SOAPAction header value: surrounding quotes removed.

@@ -96,8 +96,24 @@ void Base64LenientDecoder::Decode(std::string_view text, std::string& out) {
   const std::size_t start = out.size();
   out.resize(start + (filled_ + text.size()) / 4 * 3);
   char* next = out.data() + start;
-  for (char c : text) {
-    const std::int8_t value = kValues[static_cast<unsigned char>(c)];
+  const auto value_at = [&text](std::size_t at) { return kValues[static_cast<unsigned char>(text[at])]; };
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    // Between groups, four letters or digits in a row (nearly all of a PDF's text) decode at
+    // once; anything else goes through the group below.
+    if (filled_ == 0) {
+      while (text.size() - at >= 4) {
+        const std::int8_t a = value_at(at), b = value_at(at + 1), c = value_at(at + 2), d = value_at(at + 3);
+        if ((a | b | c | d) < 0 || a == kPad || b == kPad || c == kPad || d == kPad) break;
+        const std::uint32_t bits = static_cast<std::uint32_t>(a) << 18 | static_cast<std::uint32_t>(b) << 12 |
+                                   static_cast<std::uint32_t>(c) << 6 | static_cast<std::uint32_t>(d);
+        *next++ = static_cast<char>(bits >> 16);
+        *next++ = static_cast<char>((bits >> 8) & 0xFF);
+        *next++ = static_cast<char>(bits & 0xFF);
+        at += 4;
+      }
+      if (at == text.size()) break;
+    }
+    const std::int8_t value = value_at(at);
     if (value == kSkip) continue;
     group_[filled_++] = value;
     if (filled_ < 4) continue;

@@ -60,6 +60,15 @@ TEST(Base64Test, LenientDecoderSkipsForeignCharactersAndHonoursPadding) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(DecodeBase64Lenient(c.text), c.bytes);
+    // The same text arriving in two pieces, cut anywhere.
+    const std::string_view text = c.text;
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      std::string bytes;
+      Base64LenientDecoder decoder;
+      decoder.Decode(text.substr(0, cut), bytes);
+      decoder.Decode(text.substr(cut), bytes);
+      EXPECT_EQ(bytes, c.bytes) << "cut at " << cut;
+    }
   }
 }
 

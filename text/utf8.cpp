@@ -53,6 +53,19 @@ std::size_t LengthFromLead(std::uint8_t lead) {
 
 }  // namespace
 
+bool IsAscii(std::string_view bytes) {
+  std::size_t pos = 0;
+  for (; bytes.size() - pos >= 8; pos += 8) {
+    std::uint64_t block = 0;
+    for (std::size_t i = 0; i < 8; ++i) block |= static_cast<std::uint64_t>(Byte(bytes, pos + i)) << (8 * i);
+    if ((block & 0x8080808080808080ULL) != 0) return false;
+  }
+  for (; pos < bytes.size(); ++pos) {
+    if (Byte(bytes, pos) >= 0x80) return false;
+  }
+  return true;
+}
+
 std::string_view Utf8StreamCheck::Feed(std::string_view piece) {
   if (!valid_) return {};
   std::string_view text = piece;

@@ -19,6 +19,9 @@ std::string DecodeUtf8Strict(std::string_view bytes);
 // an answer of hundreds of megabytes is never held twice.
 std::string TakeUtf8Strict(std::string&& bytes);
 
+// True when every byte is below 0x80: the text reads the same in every 8-bit code page.
+bool IsAscii(std::string_view bytes);
+
 // Judges UTF-8 that arrives in pieces as IsValidUtf8 judges the pieces joined.
 class Utf8StreamCheck {
  public:
