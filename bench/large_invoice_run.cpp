@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,7 +70,10 @@ class Installation {
     }
   }
   Measured Run() const {
-    return wine_ ? RunMeasured(wine_->Command()) : RunMeasured({linux_->Executable()}, linux_->Environment());
+    if (!wine_) return RunMeasured({linux_->Executable()}, linux_->Environment());
+    std::vector<std::string> command = wine_->Command();
+    command.front() = OnPath(command.front());
+    return RunMeasured(command);
   }
 
  private:

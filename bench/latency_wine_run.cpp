@@ -43,17 +43,6 @@ std::string Uuid(int serial) {
   return text;
 }
 
-// The program's full path, looked up on PATH as a shell would.
-std::string OnPath(const std::string& name) {
-  std::istringstream folders(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-    if (std::filesystem::exists(candidate)) return candidate.string();
-  }
-  std::fprintf(stderr, "%s is not on PATH\n", name.c_str());
-  std::exit(1);
-}
-
 // Whole runs of command with a fresh invoice each in install's outbox; returns the wall times.
 template <typename Install>
 std::vector<double> TimeRuns(const Install& install, const std::vector<std::string>& command,

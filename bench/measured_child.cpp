@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -22,6 +25,16 @@ using testing::ChildStream;
 double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; }
 
 }  // namespace
+
+std::string OnPath(const std::string& name) {
+  std::istringstream folders(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+    if (std::filesystem::exists(candidate)) return candidate.string();
+  }
+  std::fprintf(stderr, "%s is not on PATH\n", name.c_str());
+  std::exit(1);
+}
 
 int MeasureMain(int argc, char** argv) {
   if (argc < 5 || std::strcmp(argv[1], "--measure") != 0 || std::strcmp(argv[3], "--") != 0) return -1;

@@ -24,6 +24,10 @@ struct Measured {
 Measured RunMeasured(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
                      const std::string& stdout_path = "/dev/null", const std::string& stdin_path = "/dev/null");
 
+// The program's full path, looked up on PATH as a shell would; ends the benchmark when it is
+// not there.
+std::string OnPath(const std::string& name);
+
 // Every benchmark that uses RunMeasured calls this first in main: when the arguments are
 // "--measure REPORT -- PROGRAM ARGS...", it runs the program, writes the measurement to the
 // file REPORT and returns the exit status for main to return; otherwise it returns -1.
