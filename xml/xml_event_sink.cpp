@@ -4,13 +4,14 @@
 
 namespace dazizud {
 
-std::optional<XmlTreeRefusal> XmlEventSink::StartElement(std::string_view qualified_name, std::string_view local_name,
-                                                         std::string_view namespace_uri) {
+std::optional<XmlElementRefusal> XmlEventSink::StartElement(std::string_view qualified_name,
+                                                            std::string_view local_name,
+                                                            std::string_view namespace_uri) {
   if (depth_ >= static_cast<std::size_t>(kMaxXmlDepth)) {
-    return XmlTreeRefusal{"Elements are nested deeper than " + std::to_string(kMaxXmlDepth) + " levels",
-                          XmlFailureKind::kTooDeep};
+    return XmlElementRefusal{"Elements are nested deeper than " + std::to_string(kMaxXmlDepth) + " levels",
+                             XmlFailureKind::kTooDeep};
   }
-  if (depth_ == 0 && root_opened_) return XmlTreeRefusal{"Only one root element is allowed"};
+  if (depth_ == 0 && root_opened_) return XmlElementRefusal{"Only one root element is allowed"};
   root_opened_ = true;
   ++depth_;
   OnStartElement(qualified_name, local_name, namespace_uri);

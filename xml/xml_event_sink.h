@@ -24,7 +24,7 @@
 namespace dazizud {
 
 // Why an element could not be opened: the reason as a load reports it, and its kind.
-struct XmlTreeRefusal {
+struct XmlElementRefusal {
   std::string reason;
   XmlFailureKind kind = XmlFailureKind::kMalformed;
 };
@@ -39,8 +39,8 @@ class XmlEventSink {
   // Opens an element inside the open one, or as the document element when none is open.
   // Refuses (and opens nothing) an element beyond kMaxXmlDepth levels, or a second document
   // element.
-  std::optional<XmlTreeRefusal> StartElement(std::string_view qualified_name, std::string_view local_name,
-                                             std::string_view namespace_uri);
+  std::optional<XmlElementRefusal> StartElement(std::string_view qualified_name, std::string_view local_name,
+                                                std::string_view namespace_uri);
   // Closes the innermost open element; nothing when none is open.
   void EndElement();
 
