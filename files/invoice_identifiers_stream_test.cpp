@@ -161,7 +161,8 @@ TEST(InvoiceIdentifiersStreamTest, EveryKindOfNodeAtTheCountedPositionsReadsAsIt
       {"UTF-16 LE invoice with attachments", Utf16WithMark(invoice("UTF-16"), false)},
       {"UTF-16 BE invoice with attachments", Utf16WithMark(invoice("UTF-16"), true)},
       {"UTF-16 LE invoice cut in its attachment", Utf16WithMark(invoice("UTF-16").substr(0, 100000), false)},
-      {"UTF-16 LE, a large value beyond U+FFFF at 6", Utf16WithMark("<r>" + five + "<f/><u>" + astral + "</u></r>", false)},
+      {"UTF-16 LE, a large value beyond U+FFFF at 6",
+       Utf16WithMark("<r>" + five + "<f/><u>" + astral + "</u></r>", false)},
   };
   testing::TempDir dir;
   for (const Case& c : cases) {

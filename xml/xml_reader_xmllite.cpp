@@ -238,8 +238,8 @@ class ValueChunks {
 // A value the reader could not hand over: the stream never pauses, so a pause is a document
 // cut short.
 LoadFailure ValueFailure(HRESULT result, IXmlReader* reader) {
-  const unsigned long code = result == E_PENDING ? static_cast<unsigned long>(MX_E_INPUTEND) : static_cast<unsigned long>(result);
-  return ParserFailure(code, LineOf(reader));
+  if (result == E_PENDING) return ParserFailure(MX_E_INPUTEND, LineOf(reader));
+  return ParserFailure(static_cast<unsigned long>(result), LineOf(reader));
 }
 
 // Walks the whole document into the sink, or says why it could not. Every read either moves
