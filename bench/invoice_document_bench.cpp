@@ -1,34 +1,39 @@
-// Reading the identifiers of a 20 MB invoice, side by side with libxml2's own command line
-// tool on the same file. Run:
-//   build/bench/invoice_document_bench [runs]
-// The invoice is UBL-TR shaped and made large by an embedded Base64 PDF, as real invoices
-// carry PDFs and XSLT sheets. Goal: ReadInvoiceIdentifiers takes at most 1.5 x the time of
-// `xmllint --huge --noout` (which includes that tool's process start, a few milliseconds).
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+// Reading the identifiers of large invoices, side by side with libxml2's own command line tool
+// on the same file. Run:
+//   build/bench/invoice_document_bench [--runs N] [megabytes...]    (defaults: 3 runs; 1 20 100 500)
+// Each invoice is UBL-TR shaped and made large by an embedded Base64 PDF, as real invoices
+// carry PDFs and XSLT sheets; it is written to /tmp and removed after its runs.
+//
+// Each read runs in a process of its own (a fresh copy of this program) that does nothing but
+// the read, so the kernel's accounting of that child (wait4, bench/measured_child.h) gives its
+// CPU time and its peak resident memory; the same program started without a read gives the
+// idle peak. Goals: the read's CPU time at most that of `xmllint --huge --noout` (both counted
+// with their process start), and its peak above idle at most kPeakGoalMiB whatever the size.
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "files/invoice_document.h"
+#include "bench/measured_child.h"
 #include "bench/sample_figures.h"
-
-extern char** environ;
+#include "files/invoice_document.h"
 
 namespace {
 
+using dazizud::bench::Measured;
 using dazizud::bench::Median;
+using dazizud::bench::RunMeasured;
 
-constexpr std::size_t kInvoiceBytes = 20u * 1024 * 1024;
+constexpr double kPeakGoalMiB = 4.0;
+constexpr const char* kUuid = "0E7A5C3B-2D41-4F8A-9B6C-71D2E4F0A953";
+constexpr const char* kNumber = "DZZ2024000000777";
 
 const char* const kHead = R"(<?xml version="1.0" encoding="UTF-8"?>
 <?xml-stylesheet type="text/xsl" href="general.xslt"?>
@@ -94,93 +99,108 @@ const char* const kTail = R"(</cbc:EmbeddedDocumentBinaryObject>
 </Invoice>
 )";
 
-// Base64 of random bytes, one line, as invoice generators embed attachments.
-std::string RandomBase64(std::size_t length) {
+// An invoice of about `bytes` bytes with its attachment on one line, as invoice generators
+// embed it. The Base64 text is a block of random characters repeated: the parser's work does
+// not depend on its repeating, and a 500 MB invoice is written without being held.
+std::string WriteInvoice(std::size_t bytes) {
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::mt19937_64 engine(7);
-  std::string text(length, 'A');
-  for (std::size_t i = 0; i < length; ++i) text[i] = kAlphabet[engine() % 64];
-  return text;
-}
-
-std::string WriteInvoice() {
   char pattern[] = "/tmp/dazizud-invoice-bench-XXXXXX";
   const int fd = mkstemp(pattern);
   if (fd < 0) std::abort();
   close(fd);
   const std::string head = kHead;
   const std::string tail = kTail;
-  std::size_t payload = kInvoiceBytes - head.size() - tail.size();
+  std::size_t payload = bytes > head.size() + tail.size() ? bytes - head.size() - tail.size() : 4;
   payload -= payload % 4;
+  std::string block(1024 * 1024, 'A');
+  std::mt19937_64 engine(7);
+  for (char& c : block) c = kAlphabet[engine() % 64];
   std::ofstream out(pattern, std::ios::binary | std::ios::trunc);
-  out << head << RandomBase64(payload) << tail;
+  out << head;
+  for (std::size_t left = payload; left > 0;) {
+    const std::size_t part = std::min(left, block.size());
+    out.write(block.data(), static_cast<std::streamsize>(part));
+    left -= part;
+  }
+  out << tail;
   if (!out) std::abort();
   return pattern;
 }
 
-double Seconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+std::string OwnPath() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) std::abort();
+  return std::string(path, static_cast<std::size_t>(length));
 }
 
-void RunXmllint(const std::string& path) {
-  std::vector<std::string> arguments = {"xmllint", "--huge", "--noout", path};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawnp(&child, "xmllint", nullptr, nullptr, argv.data(), environ) != 0) {
-    std::fprintf(stderr, "xmllint could not be started (package libxml2-utils)\n");
-    std::exit(2);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "xmllint failed on %s\n", path.c_str());
-    std::exit(2);
-  }
+// The child's work: one read of the identifiers, checked.
+int ReadOnce(const char* path) {
+  std::string uuid;
+  std::string number;
+  dazizud::ReadInvoiceIdentifiers(path, uuid, number);
+  return uuid == kUuid && number == kNumber ? 0 : 3;
 }
 
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+Measured MeasuredOk(const std::vector<std::string>& argv) {
+  const Measured measured = RunMeasured(argv);
+  if (measured.exit_status != 0) {
+    std::fprintf(stderr, "%s failed (exit %d)\n", argv[0].c_str(), measured.exit_status);
+    std::exit(2);
+  }
+  return measured;
 }
+
+double MiB(double kilobytes) { return kilobytes / 1024.0; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  const std::string path = WriteInvoice();
-  std::string uuid;
-  std::string id;
-  const long idle_kb = PeakKilobytes();
-  dazizud::ReadInvoiceIdentifiers(path, uuid, id);  // warm-up, also checks the result
-  const long peak_kb = PeakKilobytes();
-  if (uuid != "0E7A5C3B-2D41-4F8A-9B6C-71D2E4F0A953" || id != "DZZ2024000000777") {
-    std::fprintf(stderr, "wrong identifiers: %s %s\n", uuid.c_str(), id.c_str());
-    return 2;
-  }
-  RunXmllint(path);  // warm-up
+  if (const int measured = dazizud::bench::MeasureMain(argc, argv); measured >= 0) return measured;
+  if (argc == 3 && std::strcmp(argv[1], "--read") == 0) return ReadOnce(argv[2]);
+  if (argc == 2 && std::strcmp(argv[1], "--idle") == 0) return 0;
 
-  // Alternating runs share whatever else the machine is doing.
-  std::vector<double> ours;
-  std::vector<double> theirs;
-  for (int i = 0; i < runs; ++i) {
-    ours.push_back(Seconds([&] { dazizud::ReadInvoiceIdentifiers(path, uuid, id); }));
-    theirs.push_back(Seconds([&] { RunXmllint(path); }));
+  int runs = 3;
+  std::vector<std::size_t> sizes;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      sizes.push_back(std::strtoul(argv[i], nullptr, 10));
+    }
   }
-  std::remove(path.c_str());
+  if (sizes.empty()) sizes = {1, 20, 100, 500};
 
-  const double our_median = Median(ours);
-  const double their_median = Median(theirs);
-  const double ratio = our_median / their_median;
-  std::printf("invoice: %zu bytes, %d runs each, medians\n", kInvoiceBytes, runs);
-  std::printf("ReadInvoiceIdentifiers        %8.1f ms\n", our_median * 1e3);
-  std::printf("xmllint --huge --noout        %8.1f ms\n", their_median * 1e3);
-  std::printf("ratio                         %8.2f x (goal <= 1.50): %s\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
-  std::printf("peak memory growth of a read  %8.1f MB (%.2f x the invoice)\n", (peak_kb - idle_kb) / 1024.0,
-              (peak_kb - idle_kb) * 1024.0 / static_cast<double>(kInvoiceBytes));
-  return ratio <= 1.5 ? 0 : 1;
+  const std::string self = OwnPath();
+  std::vector<double> idle_rss;
+  for (int i = 0; i < runs; ++i) idle_rss.push_back(static_cast<double>(MeasuredOk({self, "--idle"}).max_rss_kb));
+  const double idle_kb = Median(idle_rss);
+
+  std::printf("medians of %d runs; CPU time = user + system of the whole process, start included\n", runs);
+  std::printf("%8s  %12s  %12s  %6s  %16s  %14s\n", "invoice", "read CPU", "xmllint CPU", "ratio", "read peak - idle",
+              "xmllint peak");
+  bool met = true;
+  for (const std::size_t megabytes : sizes) {
+    const std::string path = WriteInvoice(megabytes * 1024 * 1024);
+    MeasuredOk({self, "--read", path});  // warm-up: the file in the page cache, the check of the result
+    std::vector<double> ours_cpu, ours_rss, theirs_cpu, theirs_rss;
+    // Alternating runs share whatever else the machine is doing.
+    for (int i = 0; i < runs; ++i) {
+      const Measured ours = MeasuredOk({self, "--read", path});
+      const Measured theirs = MeasuredOk({"/usr/bin/xmllint", "--huge", "--noout", path});
+      ours_cpu.push_back(ours.cpu_ms);
+      ours_rss.push_back(static_cast<double>(ours.max_rss_kb));
+      theirs_cpu.push_back(theirs.cpu_ms);
+      theirs_rss.push_back(static_cast<double>(theirs.max_rss_kb));
+    }
+    std::remove(path.c_str());
+    const double ratio = Median(ours_cpu) / Median(theirs_cpu);
+    const double above_idle = MiB(Median(ours_rss) - idle_kb);
+    met = met && ratio <= 1.0 && above_idle <= kPeakGoalMiB;
+    std::printf("%5zu MB  %9.1f ms  %9.1f ms  %5.2fx  %12.1f MiB  %10.1f MiB\n", megabytes, Median(ours_cpu),
+                Median(theirs_cpu), ratio, above_idle, MiB(Median(theirs_rss)));
+  }
+  std::printf("idle peak %.1f MiB; goals: ratio <= 1.00, peak above idle <= %.0f MiB: %s\n", MiB(idle_kb), kPeakGoalMiB,
+              met ? "met" : "MISSED");
+  return met ? 0 : 1;
 }

@@ -9,13 +9,14 @@
 
 namespace dazizud {
 
-// Loads the file at path (LoadXmlFile), stores the text of the root's child 6 in uuid, then
-// the text of child 4 in invoice_number (the run's ID), each without the XML white space
-// around it. Raises XmlError when the file cannot be loaded or a
-// child is an element that holds more than one text; ListIndexError "List index out of
-// bounds (6)" when the root has fewer than seven children. uuid is stored before child 4 is
-// read, so a failure there leaves the new uuid and the old number. The parsed document is freed
-// before the call returns.
+// Reads the file at path whole (ReadXmlFile: it fails as LoadXmlFile does), stores the text of
+// the root's child 6 in uuid, then the text of child 4 in invoice_number (the run's ID), each
+// without the XML white space around it. Raises XmlError when the file cannot be loaded
+// (however many children its root has) or a child is an element that holds more than one
+// text; ListIndexError "List index out of bounds (6)" when the root of a sound document has
+// fewer than seven children. uuid is stored before child 4 is read, so a failure there
+// leaves the new uuid and the old number. Memory does not grow with the document: nothing of
+// it is kept but those two children.
 void ReadInvoiceIdentifiers(const std::string& path, std::string& uuid, std::string& invoice_number);
 
 }  // namespace dazizud

@@ -2,12 +2,6 @@
 
 namespace dazizud {
 
-namespace {
-
-constexpr std::size_t kQuotedCharacters = 40;
-
-}  // namespace
-
 std::string LoadMessage(const std::string& reason, long line, const std::string& line_text) {
   return reason + "\r\nLine: " + std::to_string(line) + "\r\n" + line_text;
 }

@@ -1,4 +1,5 @@
-// Reading an XML document into the tree of xml/xml_tree.h, with its counting rules.
+// Reading an XML document: as events into any sink (xml/xml_event_sink.h), or into the tree of
+// xml/xml_tree.h, with its counting rules.
 //
 // Loading is closed to the outside: a document type declaration (internal or external
 // subset) is refused before any of its declarations is read, nothing is fetched from the
@@ -15,9 +16,16 @@
 #include <string>
 #include <string_view>
 
+#include "xml/xml_event_sink.h"
 #include "xml/xml_tree.h"
 
 namespace dazizud {
+
+// Reads the file at path (the encoding found as for LoadXmlFile) and hands its events to sink
+// as it goes; nothing of the document is held but what the sink keeps. The whole document is
+// read and judged: it fails exactly as LoadXmlFile does, with the same texts, after the sink
+// has seen the events up to the fault.
+void ReadXmlFile(const std::string& path, XmlEventSink& sink);
 
 // Loads the file at path (UTF-8). The encoding follows the XML rules: a byte-order mark,
 // else the encoding declaration, else UTF-8. Only a regular file is read (a FIFO never

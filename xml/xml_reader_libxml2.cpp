@@ -1,5 +1,6 @@
-// The XML reader on Linux: libxml2's SAX2 callbacks feed our tree builder as the parser reads,
-// so libxml2 never builds a tree of its own beside ours. No libxml2 type leaves this file.
+// The XML reader on Linux: libxml2's SAX2 callbacks feed an event sink (our tree builder, or a
+// sink that keeps less) as the parser reads, so libxml2 never builds a tree of its own. No
+// libxml2 type leaves this file.
 #include "xml/xml_reader.h"
 
 #include <libxml/parser.h>
@@ -26,12 +27,13 @@ namespace {
 // What the parser callbacks learn while a document is read. Reached through the parser
 // context's _private pointer, because libxml2 hands the callbacks only the context.
 struct LoadState {
+  explicit LoadState(XmlEventSink& events) : sink(events) {}
   bool failed = false;  // the first error has been recorded
   std::string reason;
   int line = 0;
   std::string line_text;
   XmlFailureKind kind = XmlFailureKind::kMalformed;
-  XmlTreeBuilder tree;
+  XmlEventSink& sink;
 };
 
 struct ContextFree {
@@ -86,45 +88,48 @@ void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar
   xmlStopParser(parser);
 }
 
-std::string Utf8(const xmlChar* text) { return text != nullptr ? reinterpret_cast<const char*>(text) : ""; }
+// The parser's UTF-8, seen where it stands.
+std::string_view Text(const xmlChar* text) {
+  return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
 
-std::string Utf8(const xmlChar* text, int length) {
-  return text != nullptr && length > 0 ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length))
-                                       : std::string();
+std::string_view Text(const xmlChar* text, int length) {
+  return text != nullptr && length > 0
+             ? std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length))
+             : std::string_view();
 }
 
 void OnElementStart(void* context, const xmlChar* local_name, const xmlChar* prefix, const xmlChar* uri, int, const xmlChar**,
                     int, int, const xmlChar**) {
   LoadState& state = StateOf(context);
-  std::string local = Utf8(local_name);
-  std::string qualified = prefix != nullptr ? Utf8(prefix) + ":" + local : local;
-  if (const auto refusal = state.tree.StartElement(std::move(qualified), std::move(local), Utf8(uri))) {
+  const std::string_view local = Text(local_name);
+  std::string qualified(local);
+  if (prefix != nullptr) qualified = std::string(Text(prefix)) + ":" + qualified;
+  if (const auto refusal = state.sink.StartElement(qualified, local, Text(uri))) {
     xmlParserCtxtPtr parser = static_cast<xmlParserCtxtPtr>(context);
     Record(state, refusal->reason, parser->input->line, parser->input, refusal->kind);
     xmlStopParser(parser);
   }
 }
 
-void OnElementEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { StateOf(context).tree.EndElement(); }
+void OnElementEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { StateOf(context).sink.EndElement(); }
 
-// Text comes in pieces (a line, a buffer's worth, each reference's replacement); the builder
-// joins them.
+// Text comes in pieces (a line, a buffer's worth, each reference's replacement); the sink
+// takes them as they come.
 void OnText(void* context, const xmlChar* text, int length) {
-  if (text != nullptr && length > 0) {
-    StateOf(context).tree.AddText(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
-  }
+  if (text != nullptr && length > 0) StateOf(context).sink.AddText(Text(text, length));
 }
 
-void OnCData(void* context, const xmlChar* value, int length) { StateOf(context).tree.AddCData(Utf8(value, length)); }
+void OnCData(void* context, const xmlChar* value, int length) { StateOf(context).sink.AddCData(Text(value, length)); }
 
-void OnComment(void* context, const xmlChar* value) { StateOf(context).tree.AddComment(Utf8(value)); }
+void OnComment(void* context, const xmlChar* value) { StateOf(context).sink.AddComment(Text(value)); }
 
 void OnInstruction(void* context, const xmlChar* target, const xmlChar* data) {
-  StateOf(context).tree.AddProcessingInstruction(Utf8(target), Utf8(data));
+  StateOf(context).sink.AddProcessingInstruction(Text(target), Text(data));
 }
 
-// libxml2's SAX2 defaults with our tree in place of libxml2's: the callbacks that would build
-// its document (and its entity reference nodes) are replaced or left out.
+// libxml2's SAX2 defaults with our sink in place of libxml2's tree: the callbacks that would
+// build its document (and its entity reference nodes) are replaced or left out.
 void UseOurCallbacks(xmlSAXHandler& sax) {
   xmlSAXVersion(&sax, 2);
   sax.startDocument = nullptr;
@@ -137,7 +142,7 @@ void UseOurCallbacks(xmlSAXHandler& sax) {
   sax.startElementNs = OnElementStart;
   sax.endElementNs = OnElementEnd;
   // Blanks are kept by the parser (its own blank dropping only guesses) and judged by the
-  // builder.
+  // sink.
   sax.characters = OnText;
   sax.ignorableWhitespace = OnText;
   sax.cdataBlock = OnCData;
@@ -148,11 +153,11 @@ void UseOurCallbacks(xmlSAXHandler& sax) {
 // Reads a document through the parser context with the given options.
 using Reader = std::function<xmlDocPtr(xmlParserCtxtPtr, int options)>;
 
-XmlDocument Parse(const Reader& read, bool encoding_forced) {
+void Parse(const Reader& read, bool encoding_forced, XmlEventSink& sink) {
   xmlInitParser();
   std::unique_ptr<xmlParserCtxt, ContextFree> parser(xmlNewParserCtxt());
   if (parser == nullptr) throw XmlError(LoadMessage("Out of memory", 0, ""), XmlFailureKind::kUnreadable);
-  LoadState state;
+  LoadState state(sink);
   parser->_private = &state;
   UseOurCallbacks(*parser->sax);
 
@@ -169,10 +174,9 @@ XmlDocument Parse(const Reader& read, bool encoding_forced) {
                               parser->input);
     throw XmlError(LoadMessage(state.reason, state.line, state.line_text), state.kind);
   }
-  if (!state.tree.has_root() || state.tree.depth() != 0) {
+  if (!sink.has_root() || sink.depth() != 0) {
     throw XmlError(LoadMessage(std::string(kNoRootElementReason), 0, ""), XmlFailureKind::kMalformed);
   }
-  return state.tree.TakeDocument();
 }
 
 // libxml2's read callback over our file: bytes read, 0 at the end, -1 on failure (which the
@@ -190,22 +194,30 @@ int KeepOpen(void*) { return 0; }
 
 }  // namespace
 
-XmlDocument LoadXmlFile(const std::string& path) {
+void ReadXmlFile(const std::string& path, XmlEventSink& sink) {
   const std::unique_ptr<ReadOnlyFile> file = OpenDocumentFile(path);
   // The parser reads the file in blocks as it goes, as libxml2's own tools do: the file is
-  // never held whole beside its tree.
-  return Parse([&file](xmlParserCtxtPtr parser, int options) {
+  // never held whole.
+  Parse([&file](xmlParserCtxtPtr parser, int options) {
     return xmlCtxtReadIO(parser, ReadBlock, KeepOpen, file.get(), nullptr, nullptr, options);
-  }, false);
+  }, false, sink);
+}
+
+XmlDocument LoadXmlFile(const std::string& path) {
+  XmlTreeBuilder tree;
+  ReadXmlFile(path, tree);
+  return tree.TakeDocument();
 }
 
 XmlDocument LoadXmlText(std::string_view utf8_text) {
   if (utf8_text.size() > static_cast<std::size_t>(INT_MAX)) {
     throw XmlError(LoadMessage("The text is larger than 2 GB", 0, ""), XmlFailureKind::kUnreadable);
   }
-  return Parse([utf8_text](xmlParserCtxtPtr parser, int options) {
+  XmlTreeBuilder tree;
+  Parse([utf8_text](xmlParserCtxtPtr parser, int options) {
     return xmlCtxtReadMemory(parser, utf8_text.data(), static_cast<int>(utf8_text.size()), nullptr, "UTF-8", options);
-  }, true);
+  }, true, tree);
+  return tree.TakeDocument();
 }
 
 }  // namespace dazizud

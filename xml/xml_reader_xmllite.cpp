@@ -1,5 +1,6 @@
-// The XML reader on Windows: XmlLite's pull reader walks the document once and feeds our tree
-// builder as it goes. No XmlLite type leaves this file.
+// The XML reader on Windows: XmlLite's pull reader walks the document once and feeds an event
+// sink (our tree builder, or a sink that keeps less) as it goes; values are read in chunks, so
+// this file never holds a whole large text. No XmlLite type leaves this file.
 #include <windows.h>
 #include <objbase.h>
 #include <wrl/client.h>
@@ -12,12 +13,12 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "base/errors.h"
 #include "platform/read_only_file.h"
 #include "platform/wide_text_win32.h"
 #include "xml/document_file.h"
+#include "xml/line_of_file_win32.h"
 #include "xml/load_message.h"
 #include "xml/xml_errors.h"
 #include "xml/xml_reader.h"
@@ -100,26 +101,6 @@ std::string LineOfText(std::string_view text, long line) {
     start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
   return QuoteLine(text.substr(start));
-}
-
-// The file's bytes as UTF-8 for quoting a line: UTF-16 by its byte-order mark (or its first
-// "<"), anything else as it stands.
-std::string FileTextForQuoting(const std::string& bytes) {
-  const auto utf16 = [&bytes](std::size_t from, bool big_endian) {
-    std::wstring wide;
-    for (std::size_t i = from; i + 1 < bytes.size(); i += 2) {
-      const unsigned char a = static_cast<unsigned char>(bytes[i]);
-      const unsigned char b = static_cast<unsigned char>(bytes[i + 1]);
-      wide += static_cast<wchar_t>(big_endian ? (a << 8) | b : (b << 8) | a);
-    }
-    return Utf8(wide.data(), static_cast<UINT>(wide.size()));
-  };
-  if (bytes.starts_with("\xFF\xFE")) return utf16(2, false);
-  if (bytes.starts_with("\xFE\xFF")) return utf16(2, true);
-  if (bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '\0') return utf16(0, false);
-  if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] == '<') return utf16(0, true);
-  if (bytes.starts_with("\xEF\xBB\xBF")) return bytes.substr(3);
-  return bytes;
 }
 
 // The bytes of a text in memory.
@@ -221,12 +202,53 @@ long LineOf(IXmlReader* reader) {
   return SUCCEEDED(reader->GetLineNumber(&line)) && line > 0 ? static_cast<long>(line) : 1;
 }
 
-// Walks the whole document into a tree, or says why it could not. Every read either moves the
-// reader on or ends the walk with a failure (xml/xmllite_wine_compensation.h tells how a
-// reader can stand still at a document cut short).
-std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader, const XmlLiteInput& input) {
-  XmlTreeBuilder tree;
+// The value of the node the reader stands on, in UTF-8 pieces of at most a chunk each: the
+// reader hands it over in chunks (ReadValueChunk), so no whole value is ever held here, however
+// large. A surrogate pair that a chunk's end would cut waits for the next chunk, so each piece
+// is whole UTF-8.
+class ValueChunks {
+ public:
+  // Hands each piece to deliver (a value may come in none); S_OK once the value is read, else
+  // the reader's failure.
+  template <typename Deliver>
+  HRESULT Read(IXmlReader* reader, Deliver deliver) {
+    UINT carried = 0;  // a high surrogate kept from the chunk before, at buffer_[0]
+    for (;;) {
+      UINT read = 0;
+      const HRESULT result = reader->ReadValueChunk(buffer_.data() + carried, kChunkCharacters, &read);
+      if (FAILED(result)) return result;
+      if (result == S_FALSE || read == 0) break;
+      const UINT filled = carried + read;
+      const wchar_t last = buffer_[filled - 1];
+      carried = last >= 0xD800 && last <= 0xDBFF ? 1 : 0;
+      deliver(std::string_view(Utf8Text(std::wstring_view(buffer_.data(), filled - carried))));
+      if (carried != 0) buffer_[0] = last;
+    }
+    // A high surrogate that nothing follows (no XML character): as a whole value would be
+    // converted.
+    if (carried != 0) deliver(std::string_view(Utf8Text(std::wstring_view(buffer_.data(), 1))));
+    return S_OK;
+  }
+
+ private:
+  static constexpr UINT kChunkCharacters = 16 * 1024;
+  std::wstring buffer_ = std::wstring(kChunkCharacters + 1, L'\0');
+};
+
+// A value the reader could not hand over: the stream never pauses, so a pause is a document
+// cut short.
+LoadFailure ValueFailure(HRESULT result, IXmlReader* reader) {
+  if (result == E_PENDING) return ParserFailure(MX_E_INPUTEND, LineOf(reader));
+  return ParserFailure(static_cast<unsigned long>(result), LineOf(reader));
+}
+
+// Walks the whole document into the sink, or says why it could not. Every read either moves
+// the reader on or ends the walk with a failure (xml/xmllite_wine_compensation.h tells how a
+// reader can stand still at a document cut short); the checks count nodes, however many
+// chunks a value comes in.
+std::optional<LoadFailure> Walk(IXmlReader* reader, const XmlLiteInput& input, XmlEventSink& sink) {
   NodeProgress progress;
+  ValueChunks values;
   XmlNodeType type = XmlNodeType_None;
   HRESULT result = S_OK;
   std::size_t reads = 0;
@@ -253,33 +275,38 @@ std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader, const XmlLiteInp
         if (SUCCEEDED(reader->GetNamespaceUri(&text, &length))) namespace_uri = Utf8(text, length);
         const bool empty = reader->IsEmptyElement() != FALSE;
         if (const auto unsound = UnsoundNames(reader)) return ParserFailure(*unsound, LineOf(reader));
-        if (auto refusal = tree.StartElement(std::move(qualified_name), std::move(local_name), std::move(namespace_uri))) {
+        if (auto refusal = sink.StartElement(qualified_name, local_name, namespace_uri)) {
           return LoadFailure{std::move(refusal->reason), LineOf(reader), refusal->kind};
         }
-        if (empty) tree.EndElement();
+        if (empty) sink.EndElement();
         break;
       }
       case XmlNodeType_EndElement:
-        tree.EndElement();
+        sink.EndElement();
         break;
       case XmlNodeType_Text:
       case XmlNodeType_Whitespace:
-        if (FAILED(reader->GetValue(&text, &length))) return LoadFailure{"Unreadable text", LineOf(reader)};
-        tree.AddText(Utf8(text, length));
+        result = values.Read(reader, [&sink](std::string_view piece) { sink.AddText(piece); });
+        if (FAILED(result)) return ValueFailure(result, reader);
         break;
       case XmlNodeType_CDATA:
-        if (FAILED(reader->GetValue(&text, &length))) return LoadFailure{"Unreadable text", LineOf(reader)};
-        tree.AddCData(Utf8(text, length));
+        result = values.Read(reader, [&sink](std::string_view piece) { sink.AddCData(piece, false); });
+        if (FAILED(result)) return ValueFailure(result, reader);
+        sink.AddCData({}, true);
         break;
       case XmlNodeType_Comment:
-        if (FAILED(reader->GetValue(&text, &length))) return LoadFailure{"Unreadable text", LineOf(reader)};
-        tree.AddComment(Utf8(text, length));
+        result = values.Read(reader, [&sink](std::string_view piece) { sink.AddComment(piece, false); });
+        if (FAILED(result)) return ValueFailure(result, reader);
+        sink.AddComment({}, true);
         break;
       case XmlNodeType_ProcessingInstruction: {
         if (FAILED(reader->GetLocalName(&text, &length))) return LoadFailure{"Unreadable instruction", LineOf(reader)};
-        std::string target = Utf8(text, length);
-        if (FAILED(reader->GetValue(&text, &length))) return LoadFailure{"Unreadable instruction", LineOf(reader)};
-        tree.AddProcessingInstruction(std::move(target), Utf8(text, length));
+        const std::string target = Utf8(text, length);
+        result = values.Read(reader, [&sink, &target](std::string_view piece) {
+          sink.AddProcessingInstruction(target, piece, false);
+        });
+        if (FAILED(result)) return ValueFailure(result, reader);
+        sink.AddProcessingInstruction(target, {}, true);
         break;
       }
       case XmlNodeType_DocumentType:
@@ -291,14 +318,14 @@ std::variant<XmlDocument, LoadFailure> Walk(IXmlReader* reader, const XmlLiteInp
   // The reader pauses only when its stream does, and this one never does.
   if (result == E_PENDING) return ParserFailure(MX_E_INPUTEND, LineOf(reader));
   if (FAILED(result)) return ParserFailure(static_cast<unsigned long>(result), LineOf(reader));
-  if (!tree.has_root()) return LoadFailure{std::string(kNoRootElementReason), LineOf(reader)};
-  if (tree.depth() != 0 || !input.EndsWithMarkupClose()) return ParserFailure(MX_E_INPUTEND, LineOf(reader));
-  return tree.TakeDocument();
+  if (!sink.has_root()) return LoadFailure{std::string(kNoRootElementReason), LineOf(reader)};
+  if (sink.depth() != 0 || !input.EndsWithMarkupClose()) return ParserFailure(MX_E_INPUTEND, LineOf(reader));
+  return std::nullopt;
 }
 
 // A reader closed to the outside: a DOCTYPE fails the load before any of its declarations is
 // read, and nothing is ever resolved outside the document.
-std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool text_is_utf8) {
+std::optional<LoadFailure> Parse(InputStream& stream, bool text_is_utf8, XmlEventSink& sink) {
   try {
     if (stream.input().CannotHoldAnElement()) {
       if (const auto& fault = stream.input().fault()) return LoadFailure{fault->reason, fault->line};
@@ -330,10 +357,10 @@ std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool text_is_u
     result = reader->SetInput(&stream);
   }
   if (FAILED(result)) return ParserFailure(static_cast<unsigned long>(result), 0);
-  std::variant<XmlDocument, LoadFailure> outcome = Walk(reader.Get(), stream.input());
+  std::optional<LoadFailure> outcome = Walk(reader.Get(), stream.input(), sink);
   reader->SetInput(nullptr);  // lets go of the stream before it goes
   // A fault the parser never reached (it stopped at its own, earlier one) is not the cause.
-  const LoadFailure* failure = std::get_if<LoadFailure>(&outcome);
+  const LoadFailure* failure = outcome ? &*outcome : nullptr;
   const auto earlier = [failure](long line) { return failure == nullptr || line <= failure->line; };
   if (const auto& fault = stream.input().fault(); fault && earlier(fault->line)) {
     return LoadFailure{fault->reason, fault->line};
@@ -350,32 +377,37 @@ std::variant<XmlDocument, LoadFailure> Parse(InputStream& stream, bool text_is_u
 
 }  // namespace
 
-XmlDocument LoadXmlFile(const std::string& path) {
+void ReadXmlFile(const std::string& path, XmlEventSink& sink) {
   const std::unique_ptr<ReadOnlyFile> file = OpenDocumentFile(path);
-  // The reader pulls the file in blocks as it goes: the file is never held whole beside its tree.
+  // The reader pulls the file in blocks as it goes: the file is never held whole.
   FileSource source(*file);
   InputStream stream(source, false);
-  std::variant<XmlDocument, LoadFailure> outcome = Parse(stream, false);
-  if (XmlDocument* document = std::get_if<XmlDocument>(&outcome)) return std::move(*document);
-  LoadFailure failure = std::get<LoadFailure>(std::move(outcome));
+  const std::optional<LoadFailure> failure = Parse(stream, false, sink);
+  if (!failure) return;
   if (stream.failure()) throw XmlError(LoadMessage(*stream.failure(), 0, ""), XmlFailureKind::kUnreadable);
-  // Only a failed load reads the file a second time, to quote the offending line.
+  // Only a failed load reads the file a second time, up to the offending line, to quote it.
   std::string line_text;
   try {
     ReadOnlyFile again(path);
-    line_text = LineOfText(FileTextForQuoting(again.ReadRest()), failure.line);
+    line_text = QuoteLineOfFile(again, failure->line);
   } catch (const Error&) {
   }
-  throw XmlError(LoadMessage(failure.reason, failure.line, line_text), failure.kind);
+  throw XmlError(LoadMessage(failure->reason, failure->line, line_text), failure->kind);
+}
+
+XmlDocument LoadXmlFile(const std::string& path) {
+  XmlTreeBuilder tree;
+  ReadXmlFile(path, tree);
+  return tree.TakeDocument();
 }
 
 XmlDocument LoadXmlText(std::string_view utf8_text) {
   TextSource source(utf8_text);
   InputStream stream(source, true);
-  std::variant<XmlDocument, LoadFailure> outcome = Parse(stream, true);
-  if (XmlDocument* document = std::get_if<XmlDocument>(&outcome)) return std::move(*document);
-  const LoadFailure& failure = std::get<LoadFailure>(outcome);
-  throw XmlError(LoadMessage(failure.reason, failure.line, LineOfText(utf8_text, failure.line)), failure.kind);
+  XmlTreeBuilder tree;
+  const std::optional<LoadFailure> failure = Parse(stream, true, tree);
+  if (!failure) return tree.TakeDocument();
+  throw XmlError(LoadMessage(failure->reason, failure->line, LineOfText(utf8_text, failure->line)), failure->kind);
 }
 
 }  // namespace dazizud

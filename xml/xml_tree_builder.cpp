@@ -4,26 +4,18 @@
 
 namespace dazizud {
 
-std::optional<XmlTreeRefusal> XmlTreeBuilder::StartElement(std::string qualified_name, std::string local_name,
-                                                           std::string namespace_uri) {
+void XmlTreeBuilder::OnStartElement(std::string_view qualified_name, std::string_view local_name,
+                                    std::string_view namespace_uri) {
   FlushText();
-  if (open_.size() >= static_cast<std::size_t>(kMaxXmlDepth)) {
-    return XmlTreeRefusal{"Elements are nested deeper than " + std::to_string(kMaxXmlDepth) + " levels",
-                          XmlFailureKind::kTooDeep};
-  }
-  if (open_.empty() && root_opened_) return XmlTreeRefusal{"Only one root element is allowed"};
-  root_opened_ = true;
   XmlNode& element = open_.emplace_back();
   element.kind = XmlNodeKind::kElement;
-  element.qualified_name = std::move(qualified_name);
-  element.local_name = std::move(local_name);
-  element.namespace_uri = std::move(namespace_uri);
-  return std::nullopt;
+  element.qualified_name = qualified_name;
+  element.local_name = local_name;
+  element.namespace_uri = namespace_uri;
 }
 
-void XmlTreeBuilder::EndElement() {
+void XmlTreeBuilder::OnEndElement() {
   FlushText();
-  if (open_.empty()) return;
   XmlNode element = std::move(open_.back());
   open_.pop_back();
   if (open_.empty()) {
@@ -33,29 +25,32 @@ void XmlTreeBuilder::EndElement() {
   }
 }
 
-void XmlTreeBuilder::AddText(std::string_view text) {
-  // Text outside the document element can only be white space; it is no node.
-  if (!open_.empty()) pending_text_.append(text);
+void XmlTreeBuilder::OnText(std::string_view piece) { pending_text_.append(piece); }
+
+void XmlTreeBuilder::OnCData(std::string_view piece, bool node_ends) {
+  AddLeafPiece(XmlNodeKind::kCData, "", piece, node_ends);
 }
 
-void XmlTreeBuilder::AddCData(std::string value) { AddLeaf(XmlNodeKind::kCData, "", std::move(value)); }
+void XmlTreeBuilder::OnComment(std::string_view piece, bool node_ends) {
+  AddLeafPiece(XmlNodeKind::kComment, "", piece, node_ends);
+}
 
-void XmlTreeBuilder::AddComment(std::string value) { AddLeaf(XmlNodeKind::kComment, "", std::move(value)); }
-
-void XmlTreeBuilder::AddProcessingInstruction(std::string target, std::string data) {
-  AddLeaf(XmlNodeKind::kProcessingInstruction, std::move(target), std::move(data));
+void XmlTreeBuilder::OnProcessingInstruction(std::string_view target, std::string_view piece, bool node_ends) {
+  AddLeafPiece(XmlNodeKind::kProcessingInstruction, target, piece, node_ends);
 }
 
 XmlDocument XmlTreeBuilder::TakeDocument() { return XmlDocument{std::move(root_)}; }
 
-void XmlTreeBuilder::AddLeaf(XmlNodeKind kind, std::string name, std::string value) {
-  FlushText();
-  if (open_.empty()) return;  // comments and instructions around the document element
-  XmlNode& leaf = open_.back().children.emplace_back();
-  leaf.kind = kind;
-  leaf.local_name = name;
-  leaf.qualified_name = std::move(name);
-  leaf.value = std::move(value);
+void XmlTreeBuilder::AddLeafPiece(XmlNodeKind kind, std::string_view name, std::string_view piece, bool node_ends) {
+  if (!leaf_open_) {
+    FlushText();
+    XmlNode& leaf = open_.back().children.emplace_back();
+    leaf.kind = kind;
+    leaf.local_name = name;
+    leaf.qualified_name = name;
+  }
+  open_.back().children.back().value.append(piece);
+  leaf_open_ = !node_ends;
 }
 
 // Only a text that holds more than white space is kept: an indented document and the same
@@ -64,7 +59,7 @@ void XmlTreeBuilder::FlushText() {
   if (pending_text_.empty()) return;
   std::string text = std::move(pending_text_);
   pending_text_.clear();
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
+  if (!HoldsMoreThanXmlSpace(text)) return;
   XmlNode& node = open_.back().children.emplace_back();
   node.kind = XmlNodeKind::kText;
   node.value = std::move(text);
