@@ -188,14 +188,12 @@ TEST_F(BusyWindowTest, ACloseRequestDuringTheRunStopsItAndClosesTheWindowOnceThe
 }
 
 TEST_F(BusyWindowTest, DisplayCallsFromTheRunTakeEffectInTheRunsOrder) {
-  std::string buffer_back;
   auto window = MakeWindow([&](TFrmDAzizud& display) {
-    buffer_back = display_scripts::CallEveryOperation(display);
+    display_scripts::CallEveryOperation(display);
     ++runs_;
   });
   ShowAndRun(*window);
   EXPECT_EQ(runs_, 1);
-  EXPECT_EQ(buffer_back, display_scripts::OddBufferText());
   EXPECT_EQ(window->ErrorText(), display_scripts::kFinalErrorText);
   EXPECT_EQ(window->StatusText(), display_scripts::kFinalStatus);
   EXPECT_TRUE(window->BarEnabled());

@@ -519,10 +519,6 @@ TEST_F(StatusWindowTest, DisplayOperationsChangeTheWindow) {
   EXPECT_EQ(window->BarCaption(), "TAMAM");
   EXPECT_EQ(window->StatusText(), "Gönderim başarılı. Dosya indirildi.");
 
-  const std::string buffer = std::string("JVBERi0x\r\nLjQK\n ş\0x", 20);
-  window->StoreBufferText(buffer);
-  EXPECT_EQ(window->BufferText(), buffer);
-
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   window->BusyCursorOff();  // unbalanced: nothing to restore
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -718,9 +718,8 @@ TEST_F(StatusWindowTest, AClickAfterTheRunEndsTheProgram) {
 }
 
 TEST_F(StatusWindowTest, DisplayOperationsFromTheRunChangeTheWindow) {
-  std::string buffer_back;
   auto window = MakeWindow([&](TFrmDAzizud& display) {
-    buffer_back = display_scripts::CallEveryOperation(display);
+    display_scripts::CallEveryOperation(display);
     ++runs_;
   });
   window->SetStartTimerInterval(1);
@@ -733,8 +732,6 @@ TEST_F(StatusWindowTest, DisplayOperationsFromTheRunChangeTheWindow) {
   EXPECT_EQ(window->StatusText(), display_scripts::kFinalStatus);
   EXPECT_EQ(window->ErrorText(), display_scripts::kFinalErrorText);
   EXPECT_FALSE(window->BusyCursorShown());
-  EXPECT_EQ(buffer_back, display_scripts::OddBufferText());
-  EXPECT_EQ(window->BufferText(), display_scripts::OddBufferText());
 }
 
 TEST_F(StatusWindowTest, BusyCursorIsTheHourglassWithItsHotspotAtTheCorner) {

@@ -27,10 +27,6 @@ class Display {
   virtual void StopStartTimer() = 0;
   // Timer1 never ticks; switching it off changes nothing but is part of the rejection path.
   virtual void StopTimer1() = 0;
-  // The hidden text buffer RE_Log2: gives back exactly what was stored. It may hold a PDF's
-  // Base64 text of hundreds of megabytes: it is taken over, not copied, and read in place.
-  virtual void StoreBufferText(std::string text) = 0;
-  virtual const std::string& BufferText() const = 0;
 };
 
 }  // namespace dazizud

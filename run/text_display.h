@@ -19,8 +19,6 @@ class TextDisplay : public Display {
   void BusyCursorOff() override { busy_ = false; }
   void StopStartTimer() override { start_timer_stopped_ = true; }
   void StopTimer1() override {}
-  void StoreBufferText(std::string text) override { buffer_ = std::move(text); }
-  const std::string& BufferText() const override { return buffer_; }
 
   const std::string& Status() const { return status_; }
   const std::string& ErrorText() const { return error_text_; }
@@ -36,7 +34,6 @@ class TextDisplay : public Display {
   std::string bar_caption_;
   bool busy_ = false;
   bool start_timer_stopped_ = false;
-  std::string buffer_;
 };
 
 }  // namespace dazizud

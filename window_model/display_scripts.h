@@ -18,29 +18,23 @@ inline void ShowOutcomeWhileBusy(Display& display) {
   display.SetBarCaption("TAMAM");
 }
 
-// A buffer text with line breaks of every kind, a Turkish letter and a NUL byte.
-inline std::string OddBufferText() { return std::string("JVBERi0x\r\nLjQK\n ş\0x", 20); }
-
-// Every Display operation, once or more, as a run may make them; returns what the buffer gave
-// back after OddBufferText was stored. Afterwards the window shows kFinalStatus, the error box
-// kFinalErrorText, the bar enabled with "TAMAM", both timers off and the default pointer.
+// Every Display operation, once or more, as a run may make them. Afterwards the window shows
+// kFinalStatus, the error box kFinalErrorText, the bar enabled with "TAMAM", both timers off
+// and the default pointer.
 inline constexpr const char* kFinalStatus = "Gönderim başarılı. Dosya indirildi.";
 inline constexpr const char* kFinalErrorText = "D\nR\n";
-inline std::string CallEveryOperation(Display& display) {
+inline void CallEveryOperation(Display& display) {
   display.StopStartTimer();
   display.BusyCursorOn();
   display.SetStatus("Kullanıcı bulunamadı.");
   display.SetErrorText("D");
   display.AppendErrorLine("");
   display.AppendErrorLine("R");
-  display.StoreBufferText(OddBufferText());
-  std::string buffer_back = display.BufferText();
   display.StopTimer1();
   display.EnableBar();
   display.SetBarCaption("TAMAM");
   display.SetStatus(kFinalStatus);
   display.BusyCursorOff();
-  return buffer_back;
 }
 
 }  // namespace dazizud::display_scripts

@@ -161,8 +161,4 @@ void StatusWindowModel::StopTimer1() {
   OnWindowThread([&] { timer1_enabled_ = false; });
 }
 
-void StatusWindowModel::StoreBufferText(std::string text) { buffer_ = std::move(text); }
-
-const std::string& StatusWindowModel::BufferText() const { return buffer_; }
-
 }  // namespace dazizud

@@ -105,9 +105,6 @@ class StatusWindowModel : public Display {
   void BusyCursorOff() override;
   void StopStartTimer() override;
   void StopTimer1() override;
-  // The buffer belongs to the run alone (nothing on the window shows it): no thread switch.
-  void StoreBufferText(std::string text) override;
-  const std::string& BufferText() const override;
 
   // What the window shows and where it stands, for the front end and the tests (window's thread).
   Phase CurrentPhase() const { return phase_; }
@@ -175,7 +172,6 @@ class StatusWindowModel : public Display {
   Phase phase_ = Phase::kCreated;
   std::string status_;
   std::string caption_;
-  std::string buffer_;  // RE_Log2
   bool bar_enabled_ = true;
   int busy_depth_ = 0;
   bool start_timer_active_ = false;

@@ -324,7 +324,6 @@ TEST_F(StatusWindowModelTest, TheSessionsComingEndStopsOnlyABusyRun) {
 }
 
 TEST_F(StatusWindowModelTest, DisplayOperationsFromTheRunChangeTheWindowOnItsThread) {
-  std::string buffer_back;
   std::vector<bool> busy_pointer;
   RecordingWindow* shown = nullptr;
   auto window = MakeRunningWindow([&] {
@@ -338,7 +337,7 @@ TEST_F(StatusWindowModelTest, DisplayOperationsFromTheRunChangeTheWindowOnItsThr
     busy_pointer.push_back(shown->busy_pointer);
     display.BusyCursorOff();
     busy_pointer.push_back(shown->busy_pointer);  // still on: one more to come
-    buffer_back = display_scripts::CallEveryOperation(display);  // one more on, then off
+    display_scripts::CallEveryOperation(display);  // one more on, then off
     busy_pointer.push_back(shown->busy_pointer);
     display.BusyCursorOff();
     busy_pointer.push_back(shown->busy_pointer);
@@ -356,8 +355,6 @@ TEST_F(StatusWindowModelTest, DisplayOperationsFromTheRunChangeTheWindowOnItsThr
   EXPECT_TRUE(window->shown_bar_enabled);
   EXPECT_EQ(window->BarCaption(), "TAMAM");
   EXPECT_EQ(window->shown_caption, "TAMAM");
-  EXPECT_EQ(buffer_back, display_scripts::OddBufferText());
-  EXPECT_EQ(window->BufferText(), display_scripts::OddBufferText());
   EXPECT_FALSE(window->painted_off_the_window_thread);
 }
 
