@@ -28,7 +28,7 @@ inline constexpr std::uint64_t kJournalRollOverBytes = 1024 * 1024;
 inline constexpr std::size_t kJournalValueLimit = 200;
 
 enum class JournalEvent {
-  kSubmissionStarted,  // on disk before the first byte of the submission's body leaves
+  kSubmissionStarted,  // on disk before the first byte of the submission leaves
   kAccepted,           // the integrator confirmed the submission
   kRejected,           // the integrator refused it (code= its error code): the next start may submit again
   kAnswerLost,         // the submission went out, its answer did not come back readable

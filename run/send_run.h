@@ -7,9 +7,7 @@
 // 1. One run per working folder: the run holds an exclusive lock on dazizud.lock there from
 //    before it reads anything until it ends; a second start changes nothing and says so.
 // 2. The start of each submission is in the send journal (run/send_journal.h) on disk before
-//    the first byte of its body leaves (a request without its body is nothing the integrator
-//    can take; the line is written while the connection is made, and a connection that fails
-//    leaves nothing open); a submission whose start cannot be recorded is not sent.
+//    its first byte leaves; a submission whose start cannot be recorded is not sent.
 // 3. Identities are judged before the login: the document's UUID must have the 8-4-4-4-12
 //    form, its number (cbc:ID) and the receiver file's faturano must be neither empty nor
 //    hold white space. The journal compares UUIDs with the white space around them and their

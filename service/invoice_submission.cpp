@@ -23,7 +23,8 @@ std::string PostSubmission(Session& session, const InvoiceToSubmit& invoice,
   fields.receiver_alias = invoice.receiver_alias;
   fields.sender_tax_number = invoice.sender_tax_number;
   fields.sender_alias = invoice.sender_alias;
-  SubmissionBody body(fields, invoice.document_path, invoice.document_stamp, before_sending);
+  SubmissionBody body(fields, invoice.document_path, invoice.document_stamp);
+  if (before_sending) before_sending();
   return PostRequest(session, kSendInvoiceAction, body);
 }
 

@@ -50,11 +50,9 @@ struct SubmissionResult {
 // DocumentChangedError when the document cannot be opened or is no longer the one whose
 // identifiers were read (nothing is sent then); InOutError or DocumentChangedError when it
 // cannot be read or changes while it leaves (the request then ends before it is complete).
-// before_sending runs once the connection stands and the request's head has gone, right
-// before the first byte of its body leaves (the send journal records the start there, while
-// the connection is being made): without its body a request is nothing the integrator can
-// take. When the connection fails, it never runs; when it raises, no byte of the body
-// leaves and its failure propagates.
+// before_sending runs once the request is ready, right before its first byte may leave (the
+// send journal records the start there); when it raises, nothing is sent and its failure
+// propagates.
 SubmissionResult SubmitInvoice(Session& session, const InvoiceToSubmit& invoice,
                                const std::function<void()>& before_sending = {});
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 #include "text/base64.h"
 
@@ -22,9 +21,8 @@ std::string ChangedText(const std::string& path) {
 }  // namespace
 
 SubmissionBody::SubmissionBody(const SubmissionFields& fields, const std::string& document_path,
-                               const std::optional<FileStamp>& read_stamp, std::function<void()> before_first_byte)
-    : before_first_byte_(std::move(before_first_byte)),
-      document_path_(document_path), document_(document_path), opened_stamp_(document_.Stamp()),
+                               const std::optional<FileStamp>& read_stamp)
+    : document_path_(document_path), document_(document_path), opened_stamp_(document_.Stamp()),
       tail_(SubmissionTail()), block_(std::make_unique_for_overwrite<unsigned char[]>(kBlockBytes)),
       pending_(SubmissionHead(fields)) {
   if (read_stamp && *read_stamp != opened_stamp_) throw DocumentChangedError(ChangedText(document_path_));
@@ -33,10 +31,6 @@ SubmissionBody::SubmissionBody(const SubmissionFields& fields, const std::string
 }
 
 std::size_t SubmissionBody::Read(char* buffer, std::size_t capacity) {
-  if (!started_) {
-    started_ = true;
-    if (before_first_byte_) before_first_byte_();
-  }
   if (pending_at_ == pending_.size()) Refill();
   const std::size_t part = std::min(capacity, pending_.size() - pending_at_);
   std::memcpy(buffer, pending_.data() + pending_at_, part);

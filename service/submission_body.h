@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,13 +33,8 @@ class SubmissionBody : public RequestBodySource {
  public:
   // Opens the document. Raises FileOpenError when it cannot be opened, DocumentChangedError
   // when its stamp is no longer read_stamp (when given): nothing has been sent then.
-  // before_first_byte runs at the first Read, once the connection stands and the request's
-  // head has gone, before any byte of the body is given out: a request without its body is
-  // nothing an integrator can take, so what must be on disk before an invoice can arrive
-  // (the send journal's line) is written there, while the connection was being made. When it
-  // raises, no byte of the body leaves.
   SubmissionBody(const SubmissionFields& fields, const std::string& document_path,
-                 const std::optional<FileStamp>& read_stamp, std::function<void()> before_first_byte = {});
+                 const std::optional<FileStamp>& read_stamp);
 
   std::uint64_t Size() const override { return size_; }
   // Raises InOutError when the document cannot be read, DocumentChangedError when it changed.
@@ -52,8 +46,6 @@ class SubmissionBody : public RequestBodySource {
   void Refill();
   void CheckUnchanged();
 
-  std::function<void()> before_first_byte_;
-  bool started_ = false;
   std::string document_path_;
   ReadOnlyFile document_;
   FileStamp opened_stamp_;

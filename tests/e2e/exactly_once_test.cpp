@@ -104,10 +104,8 @@ TEST_P(ExactlyOnce, EveryInvoiceIsSubmittedAtMostOnceAndFinished) {
 INSTANTIATE_TEST_SUITE_P(Sequences, ExactlyOnce, ::testing::ValuesIn(kSequences),
                          [](const ::testing::TestParamInfo<Sequence>& row) { return std::string(row.param.name); });
 
-// The integrator vanishes right after the login: the submission is refused at the door. No
-// byte of it left, so its outcome is not open (the journal's line is written only once the
-// connection stands) and nothing is looked up; the next start (the integrator back) submits
-// it once.
+// The integrator vanishes right after the login: the submission is refused at the door, the
+// look-up too, and the next start (the integrator back) submits it once.
 TEST(ExactlyOnceRefused, ARefusedConnectionThenSuccessSubmitsOnce) {
   StandinOptions plain;
   plain.tls = false;
@@ -121,9 +119,8 @@ TEST(ExactlyOnceRefused, ARefusedConnectionThenSuccessSubmitsOnce) {
     install.Redeploy(SendDeployment::For("http://127.0.0.1:" + std::to_string(gate.Port()) + "/DAzizudEDM/DAzizudEDM.svc"));
     const SendResult refused = install.Run();
     EXPECT_EQ(refused.exit_status, 3) << refused.output;
-    EXPECT_FALSE(HasLine(refused.output, kOutcomeUnknownNote)) << refused.output;
+    EXPECT_TRUE(HasLine(refused.output, kOutcomeUnknownNote)) << refused.output;
     EXPECT_EQ(install.Outbox(), std::vector<std::string>{kDocument});
-    EXPECT_TRUE(JournalEvents(install).empty()) << install.Read("dazizud-journal.txt");
   }
   install.Redeploy(Deployment(standin, 2));
   const SendResult sent = install.Run();
