@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/large_invoice.h"
 #include "bench/measured_child.h"
 #include "bench/sample_figures.h"
 #include "tests/support/invoice_fixture.h"
@@ -125,7 +124,7 @@ int main(int argc, char** argv) {
   std::vector<double> cpu, wall, rss;
   for (int i = 0; i < runs; ++i) {
     const std::string invoice = pdf_megabytes > 0 ? testing::SmallInvoice(Uuid(i + 1), kNumber)
-                                                  : LargeInvoice(Uuid(i + 1), kNumber, megabytes << 20);
+                                                  : testing::InvoiceWithAttachment(Uuid(i + 1), kNumber, megabytes << 20);
     invoice_size = invoice.size();
     install.WriteInvoice(invoice);
     const Measured m = install.Run();
@@ -149,7 +148,7 @@ int main(int argc, char** argv) {
 
   // The standard tools on the same document and the same request body.
   testing::TempDir dir;
-  dir.Write("invoice.xml", LargeInvoice(Uuid(runs), kNumber, megabytes << 20));
+  dir.Write("invoice.xml", testing::InvoiceWithAttachment(Uuid(runs), kNumber, megabytes << 20));
   std::string body;
   for (const testing::LoggedRequest& request : standin.Requests()) {
     if (request.body.find("<SendInvoiceRequest") != std::string::npos) body = request.body;

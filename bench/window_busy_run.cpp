@@ -18,13 +18,13 @@
 
 #include "app/fonts.h"
 #include "app/status_window.h"
-#include "bench/large_invoice.h"
 #include "bench/latency_relay.h"
 #include "platform/random_guid.h"
 #include "platform/system_clock.h"
 #include "run/send_run.h"
 #include "run/transport_for_deployment.h"
 #include "tests/support/fake_environment.h"
+#include "tests/support/invoice_fixture.h"
 #include "tests/support/standin_deployment.h"
 #include "tests/support/standin_process.h"
 #include "tests/support/temp_dir.h"
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
                                 testing::kSenderTaxNumber + "\ngondericimail=" + testing::kSenderAlias + "\n");
   work.Write("alicibilgileri.ini",
              std::string("vkntckn=") + testing::kReceiverTaxNumber + "\nfaturano=" + kNumber + "\nvknvarmi=var\n");
-  const std::string invoice = LargeInvoice(kUuid, kNumber, megabytes << 20);
+  const std::string invoice = testing::InvoiceWithAttachment(kUuid, kNumber, megabytes << 20);
   work.Write("GonderilecekDAzizudlar/fatura.xml", invoice);
 
   DeploymentSettings deployment =

@@ -10,7 +10,8 @@ dazizud_warnings(dazizud-test-opener)
 
 set(_wine_e2e_parts
   "StatusTable=Rows/WineConsoleRun.*"
-  "ExactlyOnce=Sequences/WineExactlyOnce.*:WineRunLock.*")
+  "ExactlyOnce=Sequences/WineExactlyOnce.*:WineRunLock.*"
+  "LargeInvoice=WineLargeInvoice.*")
 foreach(_fault RefusedConnection ResetHalfway StallPastTimeout NotFound404 Unavailable503 Fault500 TextHtml
                InvalidUtf8 TruncatedAnswer CutXml OversizedAnswer)
   list(APPEND _wine_e2e_parts "FaultMatrix.${_fault}=Faults/WineFaultMatrix.*/${_fault}")

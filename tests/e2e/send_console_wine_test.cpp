@@ -27,6 +27,7 @@
 #include "console_rows.h"
 #include "exactly_once_rows.h"
 #include "exactly_once_steps.h"
+#include "large_run_checks.h"
 #include "tests/support/fault_rows.h"
 #include "tests/support/gate_relay.h"
 #include "tests/support/invoice_fixture.h"
@@ -315,6 +316,31 @@ INSTANTIATE_TEST_SUITE_P(Sequences, WineExactlyOnce, ::testing::ValuesIn(kSequen
 // does not answer) contacts nobody, changes nothing and exits 4. The held run is then killed:
 // the system drops its lock, and the next start finds the invoice through the journal
 // instead of submitting it again.
+// ---------------------------------------------------------------------------------------
+// An invoice and a PDF of several megabytes, streamed both ways.
+
+TEST(WineLargeInvoice, AMultiMegabyteInvoiceArrivesByteForByteAndItsMultiMegabytePdfIsStoredWhole) {
+  StandinProcess standin;
+  standin.SetFault("GetInvoiceRequest", LargeRunPdfRule());
+  SendDeployment deployment = SendDeployment::For(standin.Endpoint());
+  deployment.stall_timeout = 10;
+  deployment.max_response_bytes = 16 << 20;
+  WineSendInstallation install(deployment);
+  install.WriteAccount(kUser, kPassword);
+  install.WriteReceiver(kLargeRunNumber, "var");
+  const std::string document = LargeRunInvoice();
+  install.Write("GonderilecekDAzizudlar/fatura.xml", document);
+
+  const WineResult result = install.Run();
+
+  ASSERT_FALSE(result.hung) << result.out << result.err;
+  EXPECT_EQ(result.exit_status, 0) << result.out << result.err;
+  EXPECT_TRUE(SubmissionCarriesTheDocument(standin.Requests(), document));
+  EXPECT_TRUE(PdfStoredWhole(install.Read(std::string("Faturalar/") + kLargeRunNumber + ".pdf"),
+                             install.Read("pdfdosyasi.txt")));
+  EXPECT_TRUE(install.Outbox().empty());
+}
+
 TEST(WineRunLock, TheSecondStartExitsFourAndAKilledRunReleasesTheFolder) {
   StandinProcess standin;
   standin.SetFault("SendInvoiceRequest", "stall");

@@ -1,5 +1,5 @@
 // dazizud-send at the edges of what the working folder and the integrator can hand it: an
-// invoice number at the file system's name limit, links in the outbox, folders that cannot be
+// invoice and a PDF of several megabytes, an invoice number at the file system's name limit, links in the outbox, folders that cannot be
 // read, temporaries a killed run left, an answer trickled byte by byte, settings values no
 // request can carry. Each against the real stand-in over HTTPS.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "large_run_checks.h"
 #include "tests/support/invoice_fixture.h"
 #include "tests/support/send_installation.h"
 #include "tests/support/standin_process.h"
@@ -225,6 +226,27 @@ TEST(SendLimits, StaleTemporariesGoAtTheStartOfARunAndNothingElseIsTouched) {
       EXPECT_FALSE(entry.path().filename().string().starts_with(".dazizud-0")) << entry.path();
     }
   }
+}
+
+TEST(SendLimits, AMultiMegabyteInvoiceArrivesByteForByteAndItsMultiMegabytePdfIsStoredWhole) {
+  StandinProcess standin;
+  standin.SetFault("GetInvoiceRequest", LargeRunPdfRule());
+  SendDeployment deployment = SendDeployment::For(standin.Endpoint());
+  deployment.stall_timeout = 10;
+  deployment.max_response_bytes = 16 << 20;
+  SendInstallation install(deployment);
+  install.WriteAccount(kUser, kPassword);
+  install.WriteReceiver(kLargeRunNumber, "var");
+  const std::string document = LargeRunInvoice();
+  install.Write("GonderilecekDAzizudlar/fatura.xml", document);
+
+  const SendResult result = install.Run(std::chrono::seconds(120));
+
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_TRUE(SubmissionCarriesTheDocument(standin.Requests(), document));
+  EXPECT_TRUE(PdfStoredWhole(install.Read(std::string("Faturalar/") + kLargeRunNumber + ".pdf"),
+                             install.Read("pdfdosyasi.txt")));
+  EXPECT_TRUE(install.Outbox().empty());
 }
 
 TEST(SendLimits, AnAnswerTrickledTwoBytesASecondFailsAfterTheStallTimeout) {

@@ -2,6 +2,7 @@
 // the invoice number is root child 4 and the UUID root child 6.
 #pragma once
 
+#include <random>
 #include <string>
 
 namespace dazizud::testing {
@@ -46,6 +47,25 @@ inline std::string SmallInvoice(const std::string& uuid, const std::string& numb
          "    <cac:Price><cbc:PriceAmount currencyID=\"TRY\">50.00</cbc:PriceAmount></cac:Price>\n"
          "  </cac:InvoiceLine>\n"
          "</Invoice>\n";
+}
+
+// The small invoice made large by one attachment of about `bytes` random Base64 characters on
+// one line, as real invoices carry a PDF copy of themselves.
+inline std::string InvoiceWithAttachment(const std::string& uuid, const std::string& number, std::size_t bytes) {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string attachment(bytes / 4 * 4, 'A');
+  std::mt19937 random(7);
+  for (char& c : attachment) c = kAlphabet[random() % 64];
+  std::string invoice = SmallInvoice(uuid, number);
+  const std::string reference =
+      "  <cac:AdditionalDocumentReference><cbc:ID>" + uuid +
+      "</cbc:ID><cbc:IssueDate>2024-05-17</cbc:IssueDate><cac:Attachment>"
+      "<cbc:EmbeddedDocumentBinaryObject characterSetCode=\"UTF-8\" encodingCode=\"Base64\" "
+      "filename=\"ek.pdf\" mimeCode=\"application/pdf\">" +
+      attachment +
+      "</cbc:EmbeddedDocumentBinaryObject></cac:Attachment></cac:AdditionalDocumentReference>\n";
+  invoice.insert(invoice.find("  <cac:AccountingSupplierParty>"), reference);
+  return invoice;
 }
 
 }  // namespace dazizud::testing
