@@ -10,6 +10,7 @@
 
 #include "tests/support/invoice_fixture.h"
 #include "tests/support/reference_base64.h"
+#include "tests/support/send_installation.h"
 #include "tests/support/standin_process.h"
 
 namespace dazizud::testing {
@@ -24,6 +25,25 @@ inline std::string LargeRunInvoice() { return InvoiceWithAttachment(kLargeRunUui
 
 // The stand-in's rule that makes the invoice's PDF that large.
 inline std::string LargeRunPdfRule() { return "pdf-size=" + std::to_string(kLargeRunPdfBytes); }
+
+// The deployment of the run: time and room for the large answer.
+inline SendDeployment LargeRunDeployment(const StandinProcess& standin) {
+  SendDeployment deployment = SendDeployment::For(standin.Endpoint());
+  deployment.stall_timeout = 10;
+  deployment.max_response_bytes = 16 << 20;
+  return deployment;
+}
+
+// The account, the receiver file and the large invoice in the outbox of either program's
+// installation; returns the invoice's bytes.
+template <typename Installation>
+std::string PrepareLargeRun(const Installation& install) {
+  install.WriteAccount(kUser, kPassword);
+  install.WriteReceiver(kLargeRunNumber, "var");
+  std::string document = LargeRunInvoice();
+  install.Write("GonderilecekDAzizudlar/fatura.xml", document);
+  return document;
+}
 
 inline std::string WithoutLineBreaks(std::string text) {
   std::erase(text, '\r');

@@ -322,14 +322,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, WineExactlyOnce, ::testing::ValuesIn(kSequen
 TEST(WineLargeInvoice, AMultiMegabyteInvoiceArrivesByteForByteAndItsMultiMegabytePdfIsStoredWhole) {
   StandinProcess standin;
   standin.SetFault("GetInvoiceRequest", LargeRunPdfRule());
-  SendDeployment deployment = SendDeployment::For(standin.Endpoint());
-  deployment.stall_timeout = 10;
-  deployment.max_response_bytes = 16 << 20;
-  WineSendInstallation install(deployment);
-  install.WriteAccount(kUser, kPassword);
-  install.WriteReceiver(kLargeRunNumber, "var");
-  const std::string document = LargeRunInvoice();
-  install.Write("GonderilecekDAzizudlar/fatura.xml", document);
+  const WineSendInstallation install(LargeRunDeployment(standin));
+  const std::string document = PrepareLargeRun(install);
 
   const WineResult result = install.Run();
 

@@ -231,14 +231,8 @@ TEST(SendLimits, StaleTemporariesGoAtTheStartOfARunAndNothingElseIsTouched) {
 TEST(SendLimits, AMultiMegabyteInvoiceArrivesByteForByteAndItsMultiMegabytePdfIsStoredWhole) {
   StandinProcess standin;
   standin.SetFault("GetInvoiceRequest", LargeRunPdfRule());
-  SendDeployment deployment = SendDeployment::For(standin.Endpoint());
-  deployment.stall_timeout = 10;
-  deployment.max_response_bytes = 16 << 20;
-  SendInstallation install(deployment);
-  install.WriteAccount(kUser, kPassword);
-  install.WriteReceiver(kLargeRunNumber, "var");
-  const std::string document = LargeRunInvoice();
-  install.Write("GonderilecekDAzizudlar/fatura.xml", document);
+  const SendInstallation install(LargeRunDeployment(standin));
+  const std::string document = PrepareLargeRun(install);
 
   const SendResult result = install.Run(std::chrono::seconds(120));
 
